@@ -196,9 +196,9 @@ class TBasicArchive {
                 const bool inBlock = ClassRegister<Archive>::ForThisThread().readUntracked(
                     self(), fresh, blocks, builtBy);
                 if (inBlock && blocks) {
-                    rememberRead(fresh.get(), blocks->lastBlock());
+                    rememberRead(*blocks, fresh.get());
                 } else {
-                    rememberRead(fresh.get(), fresh);
+                    rememberRead(fresh);
                 }
                 reference = std::move(fresh);
             } else if (signal == no_data_signal) {
@@ -251,7 +251,7 @@ class TBasicArchive {
             throw;
         }
         setFieldsViewImage(viewed);
-        rememberRead(fresh.get(), blocks.lastBlock());
+        rememberRead(blocks, fresh.get());
         reference = std::move(fresh);
         return true;
     }
@@ -266,13 +266,22 @@ class TBasicArchive {
         text = viewed.view();
     }
 
-    // The objects of one block share its entry in mOwners, so that reading them costs no count of
-    // their owners.
-    void rememberRead(Object* object, const std::shared_ptr<const void>& owner) {
-        if (mOwners.empty() || mOwners.back().get() != owner.get()) {
-            mOwners.push_back(owner);
+    // An object that keeps itself alive.
+    void rememberRead(const std::shared_ptr<Object>& object) {
+        mOwners.push_back(object);
+        readObjects.push_back({object.get(), mOwners.size() - 1});
+    }
+
+    // The object last built in blocks. The objects of one block share its entry in mOwners, so
+    // that reading them costs no count of their owners.
+    template <class T>
+    void rememberRead(ObjectBlocks<T>& blocks, Object* object) {
+        size_t& entry = blocks.lastBlockEntry();
+        if (entry == ObjectBlocks<T>::kNoEntry) {
+            mOwners.push_back(blocks.lastBlock());
+            entry = mOwners.size() - 1;
         }
-        readObjects.push_back({object, mOwners.size() - 1});
+        readObjects.push_back({object, entry});
     }
 
     template <class T>

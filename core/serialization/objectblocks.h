@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,23 +24,36 @@ class ObjectBlocks {
     ObjectBlocks(std::shared_ptr<const void> image, uint32_t count)
         : mImage(std::move(image)), mLeft(count) {}
 
-    // A default-constructed T in the current block; bytesLeft bounds the size of a new block.
+    // Consecutive objects go to different blocks in turn. Releasing a list's objects in order then
+    // never updates one block's use count twice in a row, which would make each update wait for the
+    // one before it.
+    static constexpr size_t kLanes = 8;
+
+    // A default-constructed T in its lane's block; bytesLeft bounds the size of a new block.
     std::shared_ptr<T> make(uint64_t bytesLeft) {
-        if (!mBlock || mBlock->constructed == mBlock->capacity) {
+        Lane& lane = mLanes[mMade++ % kLanes];
+        if (!lane.block || lane.block->constructed == lane.block->capacity) {
             const uint64_t room = bytesLeft / kRecordBytesAtLeast + 1;
-            startBlock(static_cast<size_t>(std::min<uint64_t>(std::max<uint32_t>(mLeft, 1), room)));
+            const uint64_t promised = std::min<uint64_t>(std::max<uint32_t>(mLeft, 1), room);
+            startBlock(lane, static_cast<size_t>((promised + kLanes - 1) / kLanes));
         }
         if (mLeft > 0) {
             --mLeft;
         }
+        Block& block = *lane.block;
         // Default-initialised: the constructor sets every field, so the memory is written once.
-        T* object = ::new (static_cast<void*>(mBlock->objects + mBlock->constructed)) T;
-        ++mBlock->constructed;
-        return std::shared_ptr<T>(mOwner, object);
+        T* object = ::new (static_cast<void*>(block.objects + block.constructed)) T;
+        ++block.constructed;
+        mLast = &lane;
+        return std::shared_ptr<T>(lane.owner, object);
     }
 
     // What keeps the object last made alive: its block.
-    const std::shared_ptr<const void>& lastBlock() const { return mOwner; }
+    const std::shared_ptr<const void>& lastBlock() const { return mLast->owner; }
+
+    // Where the reader keeps that block in a table of its own: kNoEntry until the reader says.
+    static constexpr size_t kNoEntry = SIZE_MAX;
+    size_t& lastBlockEntry() { return mLast->entry; }
 
   private:
     struct Block {
@@ -60,17 +74,25 @@ class ObjectBlocks {
         size_t constructed = 0;
     };
 
-    void startBlock(size_t capacity) {
+    struct Lane {
+        Block* block = nullptr;             // the block being filled
+        std::shared_ptr<const void> owner;  // its ownership
+        size_t entry = kNoEntry;            // the reader's for the block
+    };
+
+    void startBlock(Lane& lane, size_t capacity) {
         auto block = std::make_shared<Block>(capacity);
         block->image = mImage;
-        mBlock = block.get();
-        mOwner = std::move(block);
+        lane.block = block.get();
+        lane.owner = std::move(block);
+        lane.entry = kNoEntry;
     }
 
     std::shared_ptr<const void> mImage;
-    uint32_t mLeft;                      // objects the array still promises
-    Block* mBlock = nullptr;             // the block being filled
-    std::shared_ptr<const void> mOwner;  // its ownership
+    uint32_t mLeft;  // objects the array still promises
+    std::array<Lane, kLanes> mLanes;
+    size_t mMade = 0;
+    Lane* mLast = nullptr;  // the lane of the object last made
 };
 
 }  // namespace serialization

@@ -91,6 +91,33 @@ TEST_F(TextFieldOfLog, BackReferenceKeepsItsContributionAlive) {
     EXPECT_EQ(kept->mText, std::string(5000, 'a'));
 }
 
+// A long day's entries are built in several blocks at once; each entry, and each back-reference
+// to it, keeps its own block and the image alive.
+TEST_F(TextFieldOfLog, EachEntryOfALongDayKeepsItsOwnBlock) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < 20; ++i) {
+        texts.push_back(std::string(500, static_cast<char>('a' + i)));
+    }
+    auto list = DayOf(texts);
+    for (int i : {0, 9, 19}) {
+        list->mContributions.push_back(list->mContributions[i]);
+    }
+    std::vector<ContributionPtr> kept;
+    {
+        const auto back = WriteAndRead("d.dat", list);
+        ASSERT_EQ(back->mContributions.size(), 23u);
+        EXPECT_EQ(back->mContributions[20], back->mContributions[0]);
+        EXPECT_EQ(back->mContributions[21], back->mContributions[9]);
+        EXPECT_EQ(back->mContributions[22], back->mContributions[19]);
+        kept = {back->mContributions[5], back->mContributions[21], back->mContributions[22]};
+    }
+    WriteAndRead("e.dat", DayOf({std::string(20000, 'z')}));  // reuse of freed memory shows
+    EXPECT_EQ(kept[0]->mText, texts[5]);
+    EXPECT_EQ(kept[1]->mText, texts[9]);
+    EXPECT_EQ(kept[2]->mText, texts[19]);
+    EXPECT_EQ(kept[2]->mId, 20);
+}
+
 // A contribution that is not one of a list's elements of its own class (read alone, or made by a
 // creation callback of the registrant's) owns its text, since nothing else keeps the file's image.
 TEST_F(TextFieldOfLog, ContributionsMadeOutsideAListOwnTheirText) {
