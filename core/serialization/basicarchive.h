@@ -121,18 +121,25 @@ class TBasicArchive {
         const uint64_t room = self().bytesLeft() / 5;
         const size_t expected = count < room ? count : static_cast<size_t>(room);
         array.reserve(expected);
-        readObjects.reserve(readObjects.size() + expected);
+        // The object that holds the array is remembered after the array's objects.
+        readObjects.reserve(readObjects.size() + expected + 1);
         ObjectBlocks<T> blocks(self().image(), count);
-        // How the last element was built in a block; its tag names the same class again.
+        // How the last element was built in a block, and how a new record of that class starts:
+        // the data signal, then its tag.
         const ClassDescriptionBase<Archive>* repeated = nullptr;
+        std::string head;
         for (uint32_t i = 0; i < count; ++i) {
             if (i == array.size()) {
                 array.emplace_back();
             }
             if (tracking == Tracking::Untracked) {
                 ClassRegister<Archive>::ForThisThread().readUntracked(self(), array[i], &blocks);
-            } else if (!repeated || !readRepeated(array[i], blocks, *repeated)) {
+            } else if (!repeated || !readRepeated(array[i], blocks, *repeated, head)) {
+                const auto* before = repeated;
                 readTracked(array[i], &blocks, &repeated);
+                if (repeated != before) {
+                    head = RecordHead(repeated->tag());
+                }
             }
         }
     }
@@ -223,24 +230,38 @@ class TBasicArchive {
         }
     }
 
-    // A new object under the same tag as the array's last element built in a block: what
-    // readTracked does for it, without looking its tag up again. False, with nothing read, for
-    // anything else.
+    // The bytes a new object's record starts with: the data signal, then the tag.
+    static std::string RecordHead(std::string_view tag) {
+        const auto length = static_cast<uint32_t>(tag.size());
+        std::string head(1, static_cast<char>(data_signal));
+        head.append(reinterpret_cast<const char*>(&length), sizeof length);
+        return head.append(tag);
+    }
+
+    // Whether size bytes at a and b are the same. From 16 to 48 bytes, in three comparisons of
+    // sixteen that overlap, which the compiler puts inline: a day's records each compare their
+    // head.
+    static bool SameBytes(const char* a, const char* b, size_t size) {
+        if (size < 16 || size > 48) {
+            return std::memcmp(a, b, size) == 0;
+        }
+        const size_t middle = (size - 16) / 2;
+        return std::memcmp(a, b, 16) == 0 && std::memcmp(a + middle, b + middle, 16) == 0 &&
+               std::memcmp(a + size - 16, b + size - 16, 16) == 0;
+    }
+
+    // A new object under the same tag as the array's last element built in a block, whose record
+    // starts with head: what readTracked does for it, without looking its tag up again. False,
+    // with nothing read, for anything else.
     template <class T>
     bool readRepeated(std::shared_ptr<T>& reference, ObjectBlocks<T>& blocks,
-                      const ClassDescriptionBase<Archive>& description) {
-        const std::string& tag = description.tag();
-        const char* next = self().rawPeek(5 + tag.size());
-        uint32_t length = 0;
-        if (!next || static_cast<uint8_t>(next[0]) != data_signal) {
-            return false;
-        }
-        std::memcpy(&length, next + 1, 4);
-        if (length != tag.size() || std::memcmp(next + 5, tag.data(), tag.size()) != 0) {
+                      const ClassDescriptionBase<Archive>& description, std::string_view head) {
+        const char* next = self().rawPeek(head.size());
+        if (!next || !SameBytes(next, head.data(), head.size())) {
             return false;
         }
         const auto start = self().position();
-        self().seekTo(start + 5 + tag.size());
+        self().seekTo(start + head.size());
         std::shared_ptr<T> fresh = blocks.make(self().bytesLeft());
         const bool viewed = setFieldsViewImage(true);
         try {

@@ -38,8 +38,18 @@ class RecordCursor {
         return true;
     }
 
-    // A string's length and bytes, as a view into the image: for fields whose object keeps the
-    // image alive.
+    // Scalars that follow each other, with one check that all of them are there whole.
+    template <class... T>
+    requires(sizeof...(T) > 1) bool read(T&... values) {
+        if (left() < (sizeof(T) + ...)) {
+            return false;
+        }
+        (take(values), ...);
+        return true;
+    }
+
+    // A string's length and bytes, as a view into the image: for the fields of a new object that
+    // keeps the image alive.
     bool readView(TextField& text) {
         uint32_t count = 0;
         if (left() < sizeof count) {
@@ -49,7 +59,7 @@ class RecordCursor {
         if (left() - sizeof count < count) {
             return false;
         }
-        text.setView(mAt + sizeof count, count);
+        text.setViewOfNew(mAt + sizeof count, count);
         mAt += sizeof count + count;
         return true;
     }
@@ -58,6 +68,13 @@ class RecordCursor {
     size_t taken(std::string_view unread) const { return static_cast<size_t>(mAt - unread.data()); }
 
   private:
+    template <ArchiveScalar T>
+    void take(T& value) {
+        std::memcpy(&value, mAt, sizeof value);
+        mAt += sizeof value;
+    }
+    void take(bool& value) { value = *mAt++ != 0; }
+
     size_t left() const { return static_cast<size_t>(mEnd - mAt); }
 
     const char* mAt;

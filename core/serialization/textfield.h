@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -46,6 +47,13 @@ class TextField {
     // Views size bytes at data, which the caller keeps alive as long as this field's object.
     void setView(const char* data, size_t size) {
         release();
+        mData = data;
+        mSize = Checked(size);
+    }
+
+    // The same for a field that owns no text, as a new object's: nothing to release first.
+    void setViewOfNew(const char* data, size_t size) {
+        assert(!mOwned);
         mData = data;
         mSize = Checked(size);
     }

@@ -44,9 +44,11 @@ class CContribution : public serialization::Object {
     void transferFields(serialization::Serializer& archive);
 
   private:
-    // Reads a record that the image holds whole, its text fields viewing the image; false, with
-    // the archive's place unchanged, for a record cut by the file's end.
+    // Reads a record that the image holds whole into this new object, its text fields viewing the
+    // image; false, with the archive's place unchanged, for a record cut by the file's end.
     bool readWhole(serialization::Serializer& archive);
+    // Transfers the fields one by one, the archive's own way.
+    void transferEach(serialization::Serializer& archive);
 };
 
 using ContributionPtr = std::shared_ptr<CContribution>;
