@@ -11,7 +11,7 @@ namespace serialization {
 
 // Builds the objects of class T that one array of an archive reads, side by side in blocks of
 // memory, each block holding the archive's image that their text fields view. A day's list is
-// then one allocation instead of one per object, and freeing it is one more. Each object is
+// then a few allocations instead of one per object, and so is freeing it. Each object is
 // handed out as a shared_ptr that shares the ownership of its block, so that an object kept
 // anywhere keeps its block, and with it the image, alive.
 template <class T>
