@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,6 +29,13 @@ enum class FileMode : int32_t { In = 1, Out = 2 };
 inline constexpr uint8_t data_signal = 0x00;
 inline constexpr uint8_t no_data_signal = 0x01;
 
+// A class whose new objects read their whole record straight from the archive's image, viewing
+// it: readWhole gives the bytes it took, 0 when the image does not hold the record whole.
+template <class T>
+concept ReadsWholeRecords = requires(T& object, std::string_view bytes) {
+    { object.readWhole(bytes) } -> std::same_as<size_t>;
+};
+
 template <class Archive>
 class ClassRegister;
 template <class Archive>
@@ -36,9 +44,9 @@ class ClassDescriptionBase;
 // The archive core: one transfer per value kind that writes or reads depending on the direction.
 // Archive supplies the primitives: isReading(), isWriting(), rawTransfer(address, n),
 // rawWrite(address, n), rawAssign(text, n) (reads n bytes, all present, into a string),
-// rawView(text, n) (the same, as a view into the archive's image), rawPeek(n) (the next n bytes
-// to be read, or null when fewer are left), image() (what keeps that image alive), bytesLeft(),
-// position() and seekTo(offset).
+// rawView(text, n) (the same, as a view into the archive's image), unread() (the bytes still to
+// be read, in that image), image() (what keeps that image alive), bytesLeft(), position() and
+// seekTo(offset).
 template <class Archive>
 class TBasicArchive {
   public:
@@ -256,25 +264,42 @@ class TBasicArchive {
     template <class T>
     bool readRepeated(std::shared_ptr<T>& reference, ObjectBlocks<T>& blocks,
                       const ClassDescriptionBase<Archive>& description, std::string_view head) {
-        const char* next = self().rawPeek(head.size());
-        if (!next || !SameBytes(next, head.data(), head.size())) {
+        const std::string_view unread = self().unread();
+        if (unread.size() < head.size() || !SameBytes(unread.data(), head.data(), head.size())) {
             return false;
         }
-        const auto start = self().position();
-        self().seekTo(start + head.size());
-        std::shared_ptr<T> fresh = blocks.make(self().bytesLeft());
-        const bool viewed = setFieldsViewImage(true);
-        try {
-            description.transferFields(*fresh, self());
-        } catch (...) {
+        const auto fieldsStart = self().position() + head.size();
+        const std::string_view fields = unread.substr(head.size());
+        std::shared_ptr<T> fresh = blocks.make(fields.size());
+        if (const size_t taken = ReadWhole(*fresh, fields)) {
+            self().seekTo(fieldsStart + taken);
+        } else {
+            self().seekTo(fieldsStart);
+            const bool viewed = setFieldsViewImage(true);
+            try {
+                description.transferFields(*fresh, self());
+            } catch (...) {
+                setFieldsViewImage(viewed);
+                self().seekTo(fieldsStart - head.size());
+                throw;
+            }
             setFieldsViewImage(viewed);
-            self().seekTo(start);
-            throw;
         }
-        setFieldsViewImage(viewed);
         rememberRead(blocks, fresh.get());
         reference = std::move(fresh);
         return true;
+    }
+
+    // The fields of a new object of exactly T, built in a block that keeps the image, read
+    // straight from the image when T can and the image holds the record whole: the bytes taken,
+    // or 0. What its description's transferFields would read, without a call through it.
+    template <class T>
+    static size_t ReadWhole(T& object, std::string_view fields) {
+        if constexpr (ReadsWholeRecords<T>) {
+            return object.readWhole(fields);
+        } else {
+            return 0;
+        }
     }
 
     [[gnu::noinline]] void transferOtherwise(TextField& text) {

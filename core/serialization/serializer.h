@@ -83,12 +83,6 @@ class Serializer final : public Object, public TBasicArchive<Serializer> {
         mPosition += n;
     }
 
-    // The next n bytes to be read, or null when fewer are left.
-    const char* rawPeek(size_t n) const {
-        return mDirection == WriteRead::Read && bytesLeft() >= n ? mBytes.data() + mPosition
-                                                                 : nullptr;
-    }
-
     // The bytes still to be read, in the image; empty when writing.
     std::string_view unread() const {
         return mDirection == WriteRead::Read && mPosition < mBytes.size()

@@ -1,28 +1,16 @@
 #include "twitter_api/model/contribution.h"
 
-#include "serialization/recordcursor.h"
 #include "serialization/serializer.h"
 
 namespace twitter_api {
 
-// Inlined into its only caller: it runs once per record of a day.
-[[gnu::always_inline]] inline bool CContribution::readWhole(serialization::Serializer& archive) {
-    const std::string_view unread = archive.unread();
-    serialization::RecordCursor in(unread);
-    // The fields in the order transferFields gives them.
-    if (!(in.read(mId) && in.readView(mCreatedAt) && in.readView(mScreenName) &&
-          in.readView(mName) && in.readView(mText) && in.read(mFavorited) && in.readView(mSource) &&
-          in.read(mIsRead, mTextPosition, mUserNameShowType, mIsRead))) {
-        return false;
-    }
-    archive.seekTo(archive.position() + in.taken(unread));
-    return true;
-}
-
 void CContribution::transferFields(serialization::Serializer& archive) {
     // A day's records are read by the thousand: each whole one straight from the image.
-    if (archive.isReading() && archive.fieldsViewImage() && readWhole(archive)) {
-        return;
+    if (archive.isReading() && archive.fieldsViewImage()) {
+        if (const size_t taken = readWhole(archive.unread())) {
+            archive.seekTo(archive.position() + taken);
+            return;
+        }
     }
     transferEach(archive);
 }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "serialization/object.h"
+#include "serialization/recordcursor.h"
 #include "serialization/textfield.h"
 #include "settings/usernameshowtype.h"
 
@@ -43,10 +44,21 @@ class CContribution : public serialization::Object {
     // log view its image, which the block the contribution was built in keeps alive.
     void transferFields(serialization::Serializer& archive);
 
+    // Reads a record that bytes hold whole into this new object, in the order transferFields gives
+    // the fields, its text fields viewing bytes: the bytes taken, or 0 for a record cut by their
+    // end. For an object that keeps bytes alive, as one of a log's day list does.
+    size_t readWhole(std::string_view bytes) {
+        serialization::RecordCursor in(bytes);
+        if (!(in.read(mId) && in.readView(mCreatedAt) && in.readView(mScreenName) &&
+              in.readView(mName) && in.readView(mText) && in.read(mFavorited) &&
+              in.readView(mSource) &&
+              in.read(mIsRead, mTextPosition, mUserNameShowType, mIsRead))) {
+            return 0;
+        }
+        return in.taken(bytes);
+    }
+
   private:
-    // Reads a record that the image holds whole into this new object, its text fields viewing the
-    // image; false, with the archive's place unchanged, for a record cut by the file's end.
-    bool readWhole(serialization::Serializer& archive);
     // Transfers the fields one by one, the archive's own way.
     void transferEach(serialization::Serializer& archive);
 };
