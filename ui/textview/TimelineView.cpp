@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -258,7 +259,7 @@ void TimelineView::ApplySelection() {
         return;
     }
     mSelectionPending = false;
-    QTextCursor cursor = textCursor();
+    QTextCursor cursor(document());
     cursor.setPosition(mAnchor);
     cursor.setPosition(mCursor, QTextCursor::KeepAnchor);
     setTextCursor(cursor);
@@ -564,13 +565,63 @@ void TimelineView::LayOutLastScreen() {
 
 void TimelineView::FillFirst() {
     // The text goes in with the layout off. Switching it on lays out the end, for the scroll
-    // bar's length; placing the caret and scrolling to it lays out the lines around it, and the
-    // band is drawn on lines already laid out.
+    // bar's length. The view then scrolls to the caret's line before the caret is placed there:
+    // Qt, placing a caret, measures its way from the top of the view to the new caret and to the
+    // old one, laying out up to two screens of lines on each way. The box's own caret has no
+    // place meanwhile, so that there is no old one to measure. The band is drawn on lines
+    // already laid out.
+    const bool placing = mSelectionPending && !mInBatch;
+    if (placing) {
+        setTextCursor(QTextCursor());
+    }
     CommitTail();
     document()->setLayoutEnabled(true);
+    if (placing) {
+        ShowLineLast(mCursor);
+    }
     ApplySelection();
     ensureCursorVisible();
     UpdateBand();
+}
+
+void TimelineView::ShowLineLast(int unit) {
+    // Qt's own steps for a caret below the view, from a view at the top: walk up from the line
+    // until the lines passed fill the view, then start the view at the first line that keeps the
+    // caret's line on it.
+    QTextBlock block = document()->findBlock(unit);
+    if (!block.isValid()) {
+        return;
+    }
+    const qreal height = viewport()->rect().height();
+    mLayout->blockBoundingRect(block);  // lays the block out
+    qreal filled =
+        block.layout()->lineForTextPosition(unit - block.position()).naturalTextRect().bottom();
+    QTextBlock below = block;
+    while (filled < height && block.previous().isValid()) {
+        below = block;
+        block = block.previous();
+        filled += mLayout->blockBoundingRect(block).height();
+    }
+    const qreal margin = document()->documentMargin();
+    if (!block.previous().isValid() && filled < height - margin) {
+        return;  // on the first screen
+    }
+    const qreal offset = block.blockNumber() == 0 ? -margin : 0;
+    const QTextLayout& layout = *block.layout();
+    int line = 0;
+    while (line < layout.lineCount() &&
+           filled - offset - layout.lineAt(line).naturalTextRect().top() > height) {
+        ++line;
+    }
+    if (line >= layout.lineCount()) {
+        block = below;
+        line = 0;
+    }
+    // With the viewport's updates off, Qt takes the new top as it is instead of measuring its way
+    // there from the old one.
+    viewport()->setUpdatesEnabled(false);
+    verticalScrollBar()->setValue(block.firstLineNumber() + line);
+    viewport()->setUpdatesEnabled(true);
 }
 
 void TimelineView::UpdateBand() {

@@ -138,6 +138,9 @@ class TimelineView : public QPlainTextEdit {
     void ReserveScrollBar();
     // Puts the first text in and switches the layout on, when the box is first prepared or shown.
     void FillFirst();
+    // Scrolls as ensureCursorVisible does for a caret below the view, so that the line holding
+    // unit is the last one shown, laying out only the lines shown.
+    void ShowLineLast(int unit);
     // Lays out the lines that showing the box measures first, while it is hidden.
     void LayOutLastScreen();
 

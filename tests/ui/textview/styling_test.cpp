@@ -269,6 +269,57 @@ TEST_F(StylingTest, TextAddedToALineOnScreenGetsItsFormats) {
     ExpectSamePicture("after");
 }
 
+// How far the box scrolls: not at all, within the lines Qt measures from the top, or beyond them.
+enum class Scroll { kNone, kNear, kFar };
+
+struct FirstShowCase {
+    const char* caretAt;
+    int height;
+    Scroll scroll;
+};
+
+// A page shown for the first time scrolls to its caret. The box does so measuring only the lines
+// it shows, and ends where a stock box scrolled from the top to the same caret ends.
+class FirstShowTest : public StylingTest, public ::testing::WithParamInterface<FirstShowCase> {};
+
+TEST_P(FirstShowTest, ScrollsToTheCaretAsAStockBoxWithoutLayingOutTheTop) {
+    const FirstShowCase& c = GetParam();
+    for (QPlainTextEdit* box : {static_cast<QPlainTextEdit*>(&view), &stock}) {
+        box->resize(300, c.height);
+    }
+    const std::string text = LongText();
+    view.hide();  // filled as a page is at start-up
+    Fill(text, kEntryStyles);
+    const Place caret = Find(text, {c.caretAt, QTextCharFormat()});
+    view.Select(caret.position, 0);
+    Show();
+    // Scrolled with its viewport's updates on, a box keeps the fraction of a pixel of the way it
+    // scrolled; the box shown first has come no way, and the stock box is made to come none.
+    QTextCursor cursor(stock.document());
+    cursor.setPosition(caret.units);
+    stock.viewport()->setUpdatesEnabled(false);
+    stock.setTextCursor(cursor);
+    stock.viewport()->setUpdatesEnabled(true);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(view.verticalScrollBar()->value() > 0, c.scroll != Scroll::kNone);
+    if (c.scroll == Scroll::kFar) {
+        EXPECT_EQ(view.document()->begin().layout()->lineCount(), 0) << "the first line laid out";
+    }
+    LayOutAll();
+    ExpectSamePicture("scrolled to the caret");
+}
+
+INSTANTIATE_TEST_SUITE_P(Carets, FirstShowTest,
+                         ::testing::Values(FirstShowCase{"entry 1\n", 260, Scroll::kNone},
+                                           FirstShowCase{"entry 4\n", 260, Scroll::kNone},
+                                           FirstShowCase{"entry 4\n", 230, Scroll::kNone},
+                                           FirstShowCase{"entry 4\n", 200, Scroll::kNear},
+                                           FirstShowCase{"name17", 217, Scroll::kFar},
+                                           FirstShowCase{"entry 17", 260, Scroll::kFar},
+                                           FirstShowCase{"small line 39", 200, Scroll::kFar},
+                                           FirstShowCase{"small line 39", 243, Scroll::kFar}));
+
 // Calls then for each event of the type the object receives.
 class EventWatch : public QObject {
   public:
