@@ -254,8 +254,12 @@ void TimelineView::CommitTail() {
     UpdateBand();
 }
 
+bool TimelineView::SelectionWaits() const {
+    return mSelectionPending && !mInBatch;
+}
+
 void TimelineView::ApplySelection() {
-    if (!mSelectionPending || mInBatch) {
+    if (!SelectionWaits()) {
         return;
     }
     mSelectionPending = false;
@@ -570,7 +574,8 @@ void TimelineView::FillFirst() {
     // old one, laying out up to two screens of lines on each way. The box's own caret has no
     // place meanwhile, so that there is no old one to measure. The band is drawn on lines
     // already laid out.
-    const bool placing = mSelectionPending && !mInBatch;
+    // ApplySelection below places the caret exactly when this is true.
+    const bool placing = SelectionWaits();
     if (placing) {
         setTextCursor(QTextCursor());
     }

@@ -126,6 +126,9 @@ class TimelineView : public QPlainTextEdit {
     // Adds the runs of the tail's formats to the layout's.
     void AddTailRuns();
     void CommitTail();
+    // True when a selection waits to be placed and the box is not in a batch: ApplySelection
+    // places it then.
+    bool SelectionWaits() const;
     void ApplySelection();
     // Brings the document and the view's selection up to date.
     void Flush();
