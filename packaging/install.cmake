@@ -72,6 +72,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libssl is loaded on the first https connection, so the library scan cannot see it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libssl3")
 # The icon theme gives the tool bar sharp pictures at a scale factor above 1.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, adwaita-icon-theme")
 set(CPACK_STRIP_FILES ON)

@@ -1,10 +1,5 @@
 #include "platform/tls.h"
 
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -14,49 +9,53 @@
 #include <vector>
 
 #include "common/escaped.h"
+#include "platform/openssl.h"
 
 namespace platform {
 namespace {
 
-template <typename T, void (*Free)(T*)>
+template <typename T, auto OpenSslFunctions::*Free>
 struct Freer {
-    void operator()(T* object) const { Free(object); }
+    void operator()(T* object) const { (OpenSsl().*Free)(object); }
 };
-template <typename T, void (*Free)(T*)>
+template <typename T, auto OpenSslFunctions::*Free>
 using Owned = std::unique_ptr<T, Freer<T, Free>>;
 
-using OwnedBio = Owned<BIO, BIO_free_all>;
-using OwnedBioMethod = Owned<BIO_METHOD, BIO_meth_free>;
-using OwnedContext = Owned<SSL_CTX, SSL_CTX_free>;
-using OwnedSsl = Owned<SSL, SSL_free>;
-using OwnedStore = Owned<X509_STORE, X509_STORE_free>;
-using OwnedCertificate = Owned<X509, X509_free>;
+using OwnedBio = Owned<BIO, &OpenSslFunctions::BIO_free_all>;
+using OwnedBioMethod = Owned<BIO_METHOD, &OpenSslFunctions::BIO_meth_free>;
+using OwnedContext = Owned<SSL_CTX, &OpenSslFunctions::SSL_CTX_free>;
+using OwnedSsl = Owned<SSL, &OpenSslFunctions::SSL_free>;
+using OwnedStore = Owned<X509_STORE, &OpenSslFunctions::X509_STORE_free>;
+using OwnedCertificate = Owned<X509, &OpenSslFunctions::X509_free>;
+
+// The session's index among an SSL's extra data, where SSL_set_app_data keeps its pointer.
+constexpr int kAppDataIndex = 0;
 
 // The reason of the newest OpenSSL error on this thread, e.g. "wrong version number"; the queue is
 // emptied, so the next call starts clean.
 std::string OpenSslReason() {
-    const unsigned long code = ERR_peek_last_error();
-    const char* reason = code == 0 ? nullptr : ERR_reason_error_string(code);
-    ERR_clear_error();
+    const unsigned long code = OpenSsl().ERR_peek_last_error();
+    const char* reason = code == 0 ? nullptr : OpenSsl().ERR_reason_error_string(code);
+    OpenSsl().ERR_clear_error();
     return reason != nullptr ? reason : "no reason given";
 }
 
 // The certificates of a PEM file, added to store; why they cannot be, or empty.
 std::string AddCaFile(X509_STORE* store, const std::string& path) {
-    const OwnedBio file(BIO_new_file(path.c_str(), "r"));
+    const OwnedBio file(OpenSsl().BIO_new_file(path.c_str(), "r"));
     if (!file) {
-        ERR_clear_error();
+        OpenSsl().ERR_clear_error();
         return std::strerror(errno);
     }
     int added = 0;
     while (const OwnedCertificate certificate{
-        PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr)}) {
-        if (X509_STORE_add_cert(store, certificate.get()) != 1) {
+        OpenSsl().PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr)}) {
+        if (OpenSsl().X509_STORE_add_cert(store, certificate.get()) != 1) {
             return OpenSslReason();
         }
         ++added;
     }
-    ERR_clear_error();  // the end of the file reads as an error
+    OpenSsl().ERR_clear_error();  // the end of the file reads as an error
     return added == 0 ? "no PEM certificate in it" : "";
 }
 
@@ -85,7 +84,7 @@ struct Transport {
 };
 
 Transport& TransportOf(BIO* bio) {
-    return *static_cast<Transport*>(BIO_get_data(bio));
+    return *static_cast<Transport*>(OpenSsl().BIO_get_data(bio));
 }
 
 int TransportWrite(BIO* bio, const char* data, int size) {
@@ -126,11 +125,11 @@ long TransportControl(BIO* bio, int command, long, void*) {
 }
 
 OwnedBioMethod TransportMethod() {
-    OwnedBioMethod method(
-        BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "warblet stream"));
-    if (!method || BIO_meth_set_write(method.get(), TransportWrite) != 1 ||
-        BIO_meth_set_read(method.get(), TransportRead) != 1 ||
-        BIO_meth_set_ctrl(method.get(), TransportControl) != 1) {
+    OwnedBioMethod method(OpenSsl().BIO_meth_new(
+        OpenSsl().BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "warblet stream"));
+    if (!method || OpenSsl().BIO_meth_set_write(method.get(), TransportWrite) != 1 ||
+        OpenSsl().BIO_meth_set_read(method.get(), TransportRead) != 1 ||
+        OpenSsl().BIO_meth_set_ctrl(method.get(), TransportControl) != 1) {
         throw NetworkError("Cannot set up TLS: " + OpenSslReason());
     }
     return method;
@@ -146,20 +145,20 @@ int KeepFirstFault(int ok, X509_STORE_CTX* store) {
     if (ok == 1) {
         return 1;
     }
-    auto* ssl =
-        static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
-    auto* fault = static_cast<CertificateFault*>(SSL_get_app_data(ssl));
-    X509* certificate = X509_STORE_CTX_get_current_cert(store);
-    if (!fault->certificate && certificate != nullptr && X509_up_ref(certificate) == 1) {
-        fault->depth = X509_STORE_CTX_get_error_depth(store);
+    auto* ssl = static_cast<SSL*>(OpenSsl().X509_STORE_CTX_get_ex_data(
+        store, OpenSsl().SSL_get_ex_data_X509_STORE_CTX_idx()));
+    auto* fault = static_cast<CertificateFault*>(OpenSsl().SSL_get_ex_data(ssl, kAppDataIndex));
+    X509* certificate = OpenSsl().X509_STORE_CTX_get_current_cert(store);
+    if (!fault->certificate && certificate != nullptr && OpenSsl().X509_up_ref(certificate) == 1) {
+        fault->depth = OpenSsl().X509_STORE_CTX_get_error_depth(store);
         fault->certificate.reset(certificate);
     }
     return 0;
 }
 
 std::string AddressText(const ASN1_OCTET_STRING* address) {
-    const unsigned char* bytes = ASN1_STRING_get0_data(address);
-    const int length = ASN1_STRING_length(address);
+    const unsigned char* bytes = OpenSsl().ASN1_STRING_get0_data(address);
+    const int length = OpenSsl().ASN1_STRING_length(address);
     std::string text;
     if (length == 4) {
         for (int i = 0; i < 4; ++i) {
@@ -177,28 +176,30 @@ std::string AddressText(const ASN1_OCTET_STRING* address) {
 }
 
 std::string StringText(const ASN1_STRING* text) {
-    return std::string(reinterpret_cast<const char*>(ASN1_STRING_get0_data(text)),
-                       static_cast<size_t>(ASN1_STRING_length(text)));
+    return std::string(reinterpret_cast<const char*>(OpenSsl().ASN1_STRING_get0_data(text)),
+                       static_cast<size_t>(OpenSsl().ASN1_STRING_length(text)));
 }
 
 // The names and addresses a certificate is for: its alternative names, else its common name.
 std::string NamesOf(X509* certificate) {
     std::vector<std::string> names;
     auto* alternatives = static_cast<GENERAL_NAMES*>(
-        X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr));
-    for (int i = 0; i < sk_GENERAL_NAME_num(alternatives); ++i) {
-        const GENERAL_NAME* name = sk_GENERAL_NAME_value(alternatives, i);
+        OpenSsl().X509_get_ext_d2i(certificate, NID_subject_alt_name, nullptr, nullptr));
+    const OPENSSL_STACK* stack = ossl_check_const_GENERAL_NAME_sk_type(alternatives);
+    for (int i = 0; i < OpenSsl().OPENSSL_sk_num(stack); ++i) {
+        const auto* name = static_cast<const GENERAL_NAME*>(OpenSsl().OPENSSL_sk_value(stack, i));
         if (name->type == GEN_DNS) {
             names.push_back(StringText(name->d.dNSName));
         } else if (name->type == GEN_IPADD) {
             names.push_back(AddressText(name->d.iPAddress));
         }
     }
-    GENERAL_NAMES_free(alternatives);
-    const X509_NAME* subject = X509_get_subject_name(certificate);
-    const int common = X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
+    OpenSsl().GENERAL_NAMES_free(alternatives);
+    const X509_NAME* subject = OpenSsl().X509_get_subject_name(certificate);
+    const int common = OpenSsl().X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
     if (names.empty() && common >= 0) {
-        names.push_back(StringText(X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, common))));
+        names.push_back(StringText(
+            OpenSsl().X509_NAME_ENTRY_get_data(OpenSsl().X509_NAME_get_entry(subject, common))));
     }
     std::string joined;
     for (const std::string& name : names) {
@@ -210,7 +211,7 @@ std::string NamesOf(X509* certificate) {
 std::string DateText(const ASN1_TIME* time) {
     std::tm parts{};
     char text[32] = "an unreadable date";
-    if (ASN1_TIME_to_tm(time, &parts) == 1) {
+    if (OpenSsl().ASN1_TIME_to_tm(time, &parts) == 1) {
         std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &parts);
     }
     return text;
@@ -236,13 +237,14 @@ std::string CertificateMessage(const std::string& host, long result,
     }
     if (result == X509_V_ERR_CERT_HAS_EXPIRED && own) {
         return subject + " has expired: it was valid until " +
-               DateText(X509_get0_notAfter(certificate));
+               DateText(OpenSsl().X509_get0_notAfter(certificate));
     }
     if (result == X509_V_ERR_CERT_NOT_YET_VALID && own) {
         return subject + " is not valid yet: it is valid from " +
-               DateText(X509_get0_notBefore(certificate));
+               DateText(OpenSsl().X509_get0_notBefore(certificate));
     }
-    std::string message = subject + " is not trusted: " + X509_verify_cert_error_string(result);
+    std::string message =
+        subject + " is not trusted: " + OpenSsl().X509_verify_cert_error_string(result);
     if (IsUnknownIssuer(result)) {
         message += " (a server's own CA can be added as ca_file in setting/service.conf)";
     }
@@ -269,33 +271,38 @@ struct TlsConnection::Session {
 namespace {
 
 OwnedContext ClientContext(const std::string& caFile) {
-    OwnedContext context(SSL_CTX_new(TLS_client_method()));
-    if (!context || SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) != 1 ||
-        SSL_CTX_set_default_verify_paths(context.get()) != 1) {
+    OwnedContext context(OpenSsl().SSL_CTX_new(OpenSsl().TLS_client_method()));
+    if (!context ||
+        OpenSsl().SSL_CTX_ctrl(context.get(), SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION,
+                               nullptr) != 1 ||
+        OpenSsl().SSL_CTX_set_default_verify_paths(context.get()) != 1) {
         throw NetworkError("Cannot set up TLS: " + OpenSslReason());
     }
     if (!caFile.empty()) {
-        const std::string fault = AddCaFile(SSL_CTX_get_cert_store(context.get()), caFile);
+        const std::string fault =
+            AddCaFile(OpenSsl().SSL_CTX_get_cert_store(context.get()), caFile);
         if (!fault.empty()) {
             throw NetworkError(CaFileMessage(caFile, fault));
         }
     }
     // A server that closes without TLS's closing message ends the stream like one that sends it:
     // a document cut short that way fails the well-formedness check, as over plain HTTP.
-    SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
+    OpenSsl().SSL_CTX_set_options(context.get(), SSL_OP_IGNORE_UNEXPECTED_EOF);
     return context;
 }
 
 // The server's certificate must be for host: a literal address is checked as one, a name as a
 // name, which is also sent as the server name.
 void ExpectPeer(SSL* ssl, const std::string& host) {
-    X509_VERIFY_PARAM* expected = SSL_get0_param(ssl);
-    if (X509_VERIFY_PARAM_set1_ip_asc(expected, host.c_str()) == 1) {
+    X509_VERIFY_PARAM* expected = OpenSsl().SSL_get0_param(ssl);
+    if (OpenSsl().X509_VERIFY_PARAM_set1_ip_asc(expected, host.c_str()) == 1) {
         return;
     }
-    ERR_clear_error();
-    SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
-    if (SSL_set1_host(ssl, host.c_str()) != 1 || SSL_set_tlsext_host_name(ssl, host.c_str()) != 1) {
+    OpenSsl().ERR_clear_error();
+    OpenSsl().SSL_set_hostflags(ssl, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    if (OpenSsl().SSL_set1_host(ssl, host.c_str()) != 1 ||
+        OpenSsl().SSL_ctrl(ssl, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                           const_cast<char*>(host.c_str())) != 1) {
         throw NetworkError("Cannot set up TLS for '" + EscapeControls(host) +
                            "': " + OpenSslReason());
     }
@@ -304,22 +311,22 @@ void ExpectPeer(SSL* ssl, const std::string& host) {
 // Why the handshake failed, once the transport's own failure has been thrown.
 std::string HandshakeFailure(SSL* ssl, const Transport& transport, const std::string& host,
                              const CertificateFault& fault) {
-    const long result = SSL_get_verify_result(ssl);
+    const long result = OpenSsl().SSL_get_verify_result(ssl);
     if (result != X509_V_OK) {
-        ERR_clear_error();
+        OpenSsl().ERR_clear_error();
         return CertificateMessage(host, result, fault);
     }
     if (transport.firstByte && !IsTlsRecordType(*transport.firstByte)) {
-        ERR_clear_error();
+        OpenSsl().ERR_clear_error();
         return "'" + host + "' does not speak TLS: its answer is not a TLS record";
     }
     if (transport.ended) {
-        ERR_clear_error();
+        OpenSsl().ERR_clear_error();
         return "'" + host + "' closed the connection during the TLS handshake";
     }
-    const int reason = ERR_GET_REASON(ERR_peek_last_error());
+    const int reason = ERR_GET_REASON(OpenSsl().ERR_peek_last_error());
     if (reason == SSL_R_TLSV1_ALERT_PROTOCOL_VERSION || reason == SSL_R_UNSUPPORTED_PROTOCOL) {
-        ERR_clear_error();
+        OpenSsl().ERR_clear_error();
         return "'" + host + "' speaks only TLS versions older than 1.2";
     }
     return "The TLS handshake with '" + host + "' failed: " + OpenSslReason();
@@ -335,20 +342,20 @@ TlsConnection::TlsConnection(std::unique_ptr<Stream> transport, const std::strin
     session.host = EscapeControls(host);
     session.method = TransportMethod();
     session.context = ClientContext(caFile);
-    session.ssl.reset(SSL_new(session.context.get()));
-    BIO* bio = BIO_new(session.method.get());
+    session.ssl.reset(OpenSsl().SSL_new(session.context.get()));
+    BIO* bio = OpenSsl().BIO_new(session.method.get());
     if (!session.ssl || bio == nullptr) {
-        BIO_free(bio);
+        OpenSsl().BIO_free(bio);
         throw NetworkError("Cannot set up TLS: " + OpenSslReason());
     }
-    BIO_set_data(bio, &session.transport);
-    BIO_set_init(bio, 1);
-    SSL_set_bio(session.ssl.get(), bio, bio);
-    SSL_set_app_data(session.ssl.get(), &session.fault);
-    SSL_set_verify(session.ssl.get(), SSL_VERIFY_PEER, KeepFirstFault);
+    OpenSsl().BIO_set_data(bio, &session.transport);
+    OpenSsl().BIO_set_init(bio, 1);
+    OpenSsl().SSL_set_bio(session.ssl.get(), bio, bio);
+    OpenSsl().SSL_set_ex_data(session.ssl.get(), kAppDataIndex, &session.fault);
+    OpenSsl().SSL_set_verify(session.ssl.get(), SSL_VERIFY_PEER, KeepFirstFault);
     ExpectPeer(session.ssl.get(), host);
-    ERR_clear_error();
-    if (SSL_connect(session.ssl.get()) == 1) {
+    OpenSsl().ERR_clear_error();
+    if (OpenSsl().SSL_connect(session.ssl.get()) == 1) {
         return;
     }
     try {
@@ -364,8 +371,9 @@ TlsConnection::~TlsConnection() = default;
 
 void TlsConnection::SendAll(std::string_view bytes) {
     size_t written = 0;
-    ERR_clear_error();
-    if (bytes.empty() || SSL_write_ex(mSession->ssl.get(), bytes.data(), bytes.size(), &written)) {
+    OpenSsl().ERR_clear_error();
+    if (bytes.empty() ||
+        OpenSsl().SSL_write_ex(mSession->ssl.get(), bytes.data(), bytes.size(), &written)) {
         return;
     }
     mSession->ThrowFailure("Cannot write to");
@@ -373,19 +381,19 @@ void TlsConnection::SendAll(std::string_view bytes) {
 
 size_t TlsConnection::Receive(char* buffer, size_t size) {
     size_t got = 0;
-    ERR_clear_error();
-    if (SSL_read_ex(mSession->ssl.get(), buffer, size, &got) == 1) {
+    OpenSsl().ERR_clear_error();
+    if (OpenSsl().SSL_read_ex(mSession->ssl.get(), buffer, size, &got) == 1) {
         return got;
     }
-    if (SSL_get_error(mSession->ssl.get(), 0) == SSL_ERROR_ZERO_RETURN) {
-        ERR_clear_error();
+    if (OpenSsl().SSL_get_error(mSession->ssl.get(), 0) == SSL_ERROR_ZERO_RETURN) {
+        OpenSsl().ERR_clear_error();
         return 0;
     }
     mSession->ThrowFailure("Cannot read from");
 }
 
 void CheckCaFile(const std::string& path) {
-    const OwnedStore store(X509_STORE_new());
+    const OwnedStore store(OpenSsl().X509_STORE_new());
     const std::string fault = store ? AddCaFile(store.get(), path) : OpenSslReason();
     if (!fault.empty()) {
         throw Exception(CaFileMessage(path, fault));

@@ -27,6 +27,8 @@ for file in bin/warblet bin/warblet-cli bin/warblet-standin share/warblet/standi
     share/man/man1/warblet-cli.1.gz share/man/man1/warblet-standin.1.gz; do
     [ -f "$usr/$file" ] || fail "not installed: /usr/$file"
 done
+# TLS is loaded by the first https connection: loading it at start-up delays the first paint.
+readelf -d "$usr/bin/warblet" | grep -q 'NEEDED.*libssl' && fail "warblet loads libssl at start-up"
 
 # A fresh user: an empty home, no display, no variables of ours, started from an empty folder.
 export HOME="$work/home"
