@@ -251,6 +251,7 @@ std::optional<int64_t> ParseAtomForm(std::string_view text) {
 struct UtcFields {
     std::string_view weekday;
     std::string_view month;
+    int monthNumber;  // 1 to 12
     int day;
     int64_t year;
     int hours;
@@ -265,6 +266,7 @@ UtcFields ToUtcFields(int64_t timeMs) {
     const auto weekday = static_cast<size_t>(FloorMod(days + 4, 7));  // 1970-01-01 was a Thursday
     return {.weekday = kWeekdays[weekday],
             .month = kMonths[static_cast<size_t>(date.month - 1)],
+            .monthNumber = date.month,
             .day = date.day,
             .year = date.year,
             .hours = secondOfDay / 3600,
@@ -281,13 +283,11 @@ std::string_view Rendered(const TextBuffer& buffer, int length) {
     return {buffer.data(), static_cast<size_t>(length)};
 }
 
-// Appends the number's digits, with zeros before them up to the width.
-void AppendNumber(std::string& text, int64_t number, int width) {
-    std::array<char, 24> digits{};
-    const char* end = std::to_chars(digits.begin(), digits.end(), number).ptr;
-    const auto count = static_cast<int>(end - digits.data());
-    text.append(static_cast<size_t>(std::max(0, width - count)), '0');
-    text.append(digits.data(), static_cast<size_t>(count));
+// Writes a number from 0 to 99 as two digits at at; the place after them.
+char* WriteTwoDigits(char* at, int number) {
+    *at++ = static_cast<char>('0' + number / 10);
+    *at++ = static_cast<char>('0' + number % 10);
+    return at;
 }
 
 // "Wed Aug 27 2008 22:08:45 GMT+0000": the date text and the time text joined by one blank.
@@ -339,20 +339,27 @@ std::optional<int64_t> ParseStoredDateTime(std::string_view stored) {
 }
 
 std::string FormatDisplayDateTime(int64_t timeMs, int64_t offsetMs) {
-    // Written digit by digit: every entry shown asks for its time.
+    // Written digit by digit, with one string made at the end: every entry shown asks for its time.
     const UtcFields f = ToUtcFields(timeMs + offsetMs);
-    std::string text;
-    AppendNumber(text, f.year, 1);
-    text += '-';
-    text += GetMonthNumber(f.month);
-    text += '-';
-    AppendNumber(text, f.day, 2);
-    text += ' ';
-    AppendNumber(text, f.hours, 2);
-    text += ':';
-    AppendNumber(text, f.minutes, 2);
-    text += ':';
-    AppendNumber(text, f.seconds, 2);
+    std::array<char, 24> year{};
+    char* const yearEnd = std::to_chars(year.begin(), year.end(), f.year).ptr;
+    std::array<char, sizeof "-12-31 23:59:59"> rest{};
+    char* at = rest.data();
+    *at++ = '-';
+    if (f.monthNumber >= 10) {
+        *at++ = '1';
+    }
+    *at++ = static_cast<char>('0' + f.monthNumber % 10);
+    *at++ = '-';
+    at = WriteTwoDigits(at, f.day);
+    *at++ = ' ';
+    at = WriteTwoDigits(at, f.hours);
+    *at++ = ':';
+    at = WriteTwoDigits(at, f.minutes);
+    *at++ = ':';
+    at = WriteTwoDigits(at, f.seconds);
+    std::string text(year.data(), yearEnd);
+    text.append(rest.data(), at);
     return text;
 }
 
