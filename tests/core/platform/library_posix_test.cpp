@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <cstddef>
 
 #include "common/errors.h"
 
@@ -12,7 +12,9 @@ using platform::SharedLibrary;
 
 TEST(SharedLibrary, GivesTheAddressOfAnExportedName) {
     const SharedLibrary library(SharedLibrary::FileName("c", 6));
-    EXPECT_EQ(library.Address("strlen"), reinterpret_cast<void*>(&std::strlen));
+    // Called rather than compared: a sanitizer's build has its own strlen in front of libc's.
+    const auto length = reinterpret_cast<size_t (*)(const char*)>(library.Address("strlen"));
+    EXPECT_EQ(length("warblet"), 7u);
 }
 
 TEST(SharedLibrary, NamesWhatItCannotFind) {
