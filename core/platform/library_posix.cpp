@@ -28,7 +28,6 @@ std::string SharedLibrary::FileName(std::string_view name, int majorVersion) {
 }
 
 void* SharedLibrary::Address(const std::string& name) const {
-    ::dlerror();
     void* address = ::dlsym(mHandle, name.c_str());
     if (address == nullptr) {
         throw Exception("'" + mFileName + "' has no '" + name + "'");
