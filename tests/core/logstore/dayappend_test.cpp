@@ -54,11 +54,14 @@ class DayAppend : public ::testing::Test {
     void SaveAndWait() {
         Save();
         writer.Flush();
+        waitedInode = InodeOf(kPath);
     }
 
     ScopedWorkingDirectory dir;
     ContributionListPtr list = std::make_shared<CContributionListOfDay>("20101224");
     LogWriter writer;
+    // The file as the last waited save left it: a save still queued may replace it at any moment.
+    uint64_t waitedInode = 0;
 };
 
 enum class LastSave { GrowsTheFile, ReplacesTheFile };
@@ -73,7 +76,7 @@ class DayAppendCases : public DayAppend, public ::testing::WithParamInterface<Ca
 
 TEST_P(DayAppendCases, TheFileHoldsTheBytesOfAWholeSave) {
     GetParam().before(*this);
-    const uint64_t inode = InodeOf(kPath);
+    const uint64_t inode = waitedInode;
     SaveAndWait();
     EXPECT_EQ(ReadBytes(kPath), WholeSaveOf(list));
     if (GetParam().lastSave == LastSave::GrowsTheFile) {
