@@ -8,7 +8,7 @@
 #include "childprocess.h"
 #include "dayfixture.h"
 #include "serialization/serializer.h"
-#include "twitter_api/archivableclasses.h"
+#include "settings/archivableclasses.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const std::string& DayPath() {
 }
 
 void WriteDay() {
-    static const bool registered = (twitter_api::RegisterArchivableClasses(), true);
+    static const bool registered = (settings::RegisterArchivableClasses(), true);
     benchmark::DoNotOptimize(registered);
     serialization::Serializer archive(DayPath(), serialization::FileMode::Out);
     auto root = MakeBenchDay(10'000);

@@ -36,6 +36,7 @@
 #include "program/scenario.h"
 #include "program/xwatch.h"
 #include "settings/settinginfo.h"
+#include "twitter_api/exchange/credential.h"
 #include "twitter_api/requests/status.h"
 
 namespace {
@@ -308,7 +309,7 @@ Reloads MeasureReloads(int entries, const StandIn& standIn) {
     const std::string host = "127.0.0.1:" + std::to_string(standIn.Port());
     service.hosts = {host, host, host};
     service.diagnostics = &quiet;
-    const std::string credential = DialogSetting::MakeCredential("demo", "demo");
+    const std::string credential = twitter_api::MakeCredential("demo", "demo");
     std::vector<double> times;
     std::vector<double> bytes;
     for (int reload = 0; reload < 6; ++reload) {

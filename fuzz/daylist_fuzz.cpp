@@ -1,9 +1,8 @@
 // A day's log loaded from any bytes: it loads or fails with the program's own failures, and a day
 // that loads saves and loads again to the same records.
 #include "common/errors.h"
-#include "settings/settinginfo.h"
+#include "settings/archivableclasses.h"
 #include "support.h"
-#include "twitter_api/archivableclasses.h"
 #include "twitter_api/logstore/logstore.h"
 
 namespace {
@@ -43,29 +42,27 @@ void CheckSameDay(const ContributionListPtr& a, const ContributionListPtr& b) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzzing::MakeArgumentsAbsolute(argc, argv);
     fuzzing::EnterScratchFolder();
-    twitter_api::RegisterArchivableClasses();  // as start-up does
-    gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-    gSetting->SetCredential(DialogSetting::MakeCredential("fuzz", "pw"));
+    settings::RegisterArchivableClasses();  // as start-up does
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::remove_all("log");  // each input's saves start from an empty log
-    twitter_api::CreateLogDirectories();
+    twitter_api::CreateLogDirectories("fuzz");
     fuzzing::WriteFile("log/fuzz/timeline/20100405.dat", fuzzing::Bytes(data, size));
     ContributionListPtr loaded;
     try {
-        loaded = twitter_api::LoadLog("20100405", twitter_api::TIMELINE, "");
+        loaded = twitter_api::LoadLog("20100405", twitter_api::TIMELINE, "", "fuzz");
     } catch (const Exception&) {
         return 0;
     } catch (const Error&) {
         return 0;
     }
     FUZZ_CHECK(loaded != nullptr);
-    twitter_api::SaveLog(loaded, twitter_api::TIMELINE, "");
+    twitter_api::SaveLog(loaded, twitter_api::TIMELINE, "", "fuzz");
     if (loaded->mContributions.empty()) {
         return 0;  // an empty day is never written
     }
-    CheckSameDay(loaded, twitter_api::LoadLog(loaded->mDate, twitter_api::TIMELINE, ""));
+    CheckSameDay(loaded, twitter_api::LoadLog(loaded->mDate, twitter_api::TIMELINE, "", "fuzz"));
     return 0;
 }

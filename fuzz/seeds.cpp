@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "settings/archivableclasses.h"
 #include "settings/settinginfo.h"
 #include "support.h"
-#include "twitter_api/archivableclasses.h"
+#include "twitter_api/exchange/credential.h"
 #include "twitter_api/logstore/logstore.h"
 
 namespace {
@@ -25,7 +26,7 @@ ContributionPtr Contribution(int64_t id, std::string text, bool read) {
     c->mSource = "<a href=\"http://example.com/\">web</a>";
     c->mIsRead = read;
     c->mTextPosition = static_cast<int32_t>(id % 1000 * 40);
-    c->mUserNameShowType = read ? DialogSetting::NICKNAME : DialogSetting::SCREENNAME;
+    c->mUserNameShowType = read ? twitter_api::NICKNAME : twitter_api::SCREENNAME;
     return c;
 }
 
@@ -33,19 +34,18 @@ void SaveDay(const fs::path& out, const std::string& name,
              std::vector<ContributionPtr> contributions) {
     auto list = std::make_shared<CContributionListOfDay>("20100405");
     list->mContributions = std::move(contributions);
-    SaveLog(list, TIMELINE, "");
+    SaveLog(list, TIMELINE, "", "seed");
     fs::copy_file("log/seed/timeline/20100405.dat", out / "daylist" / (name + ".dat"),
                   fs::copy_options::overwrite_existing);
 }
 
 void SaveSettings(const fs::path& out, const std::string& name, const std::string& credential,
-                  DialogSetting::EUserNameShowType showType,
-                  DialogSetting::EAutoReloadType reload) {
+                  twitter_api::EUserNameShowType showType, settings::EAutoReloadType reload) {
     gSetting->SetCredential(credential);
     gSetting->mUserNameShowType = showType;
     gSetting->mAutoReloadType = reload;
-    DialogSetting::SaveSettingInfo();
-    fs::copy_file(DialogSetting::kSettingFile, out / "settings" / (name + ".dat"),
+    settings::SaveSettingInfo();
+    fs::copy_file(settings::kSettingFile, out / "settings" / (name + ".dat"),
                   fs::copy_options::overwrite_existing);
 }
 
@@ -60,9 +60,9 @@ int main(int argc, char** argv) {
     fs::create_directories(out / "daylist");
     fs::create_directories(out / "settings");
     fuzzing::EnterScratchFolder();
-    RegisterArchivableClasses();
-    gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-    gSetting->SetCredential(DialogSetting::MakeCredential("seed", "pw"));
+    settings::RegisterArchivableClasses();
+    gSetting = std::make_shared<settings::CSettingInfo>();
+    gSetting->SetCredential(twitter_api::MakeCredential("seed", "pw"));
 
     SaveDay(out, "one", {Contribution(1, "hello", false)});
     const auto repeated = Contribution(7, "twice", true);
@@ -72,10 +72,10 @@ int main(int argc, char** argv) {
             {Contribution(-3, "\xE6\x97\xA5\xE6\x9C\xAC\r\n\xF0\x9F\x98\x80", false),
              Contribution(INT64_MAX, std::string(300, 'z'), true)});
 
-    const std::string account = DialogSetting::MakeCredential("seed", "pw");
-    SaveSettings(out, "defaults", "", DialogSetting::NICKNAME, DialogSetting::NONE);
-    SaveSettings(out, "account", account, DialogSetting::SCREENNAME, DialogSetting::EVERY3MINUTES);
-    SaveSettings(out, "colons", DialogSetting::MakeCredential("a:b", ""), DialogSetting::NICKNAME,
-                 DialogSetting::EVERY3MINUTES);
+    const std::string account = twitter_api::MakeCredential("seed", "pw");
+    SaveSettings(out, "defaults", "", twitter_api::NICKNAME, settings::NONE);
+    SaveSettings(out, "account", account, twitter_api::SCREENNAME, settings::EVERY3MINUTES);
+    SaveSettings(out, "colons", twitter_api::MakeCredential("a:b", ""), twitter_api::NICKNAME,
+                 settings::EVERY3MINUTES);
     return 0;
 }

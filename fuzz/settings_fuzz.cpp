@@ -1,22 +1,23 @@
 // The settings file loaded from any bytes: it loads or fails with the program's own failures, and
 // a record that loads saves and loads again to the same values.
 #include "common/errors.h"
+#include "settings/archivableclasses.h"
 #include "settings/settinginfo.h"
 #include "support.h"
-#include "twitter_api/archivableclasses.h"
+#include "twitter_api/exchange/credential.h"
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     fuzzing::MakeArgumentsAbsolute(argc, argv);
     fuzzing::EnterScratchFolder();
-    twitter_api::RegisterArchivableClasses();  // as start-up does
+    settings::RegisterArchivableClasses();  // as start-up does
     std::filesystem::create_directory("setting");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzzing::WriteFile(DialogSetting::kSettingFile, fuzzing::Bytes(data, size));
+    fuzzing::WriteFile(settings::kSettingFile, fuzzing::Bytes(data, size));
     try {
-        DialogSetting::LoadSettingInfo();
+        settings::LoadSettingInfo();
     } catch (const Exception&) {
         return 0;
     } catch (const Error&) {
@@ -29,14 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string name = loaded->GetAccountName();
         const std::string password = loaded->GetPassword();
         if (!name.empty() || !password.empty()) {
-            FUZZ_CHECK(DialogSetting::MakeCredential(name, password) == loaded->Credential());
+            FUZZ_CHECK(twitter_api::MakeCredential(name, password) == loaded->Credential());
         }
     } catch (const Exception&) {
     }
-    DialogSetting::SaveSettingInfo();
-    FUZZ_CHECK(std::filesystem::file_size(DialogSetting::kSettingFile) ==
+    settings::SaveSettingInfo();
+    FUZZ_CHECK(std::filesystem::file_size(settings::kSettingFile) ==
                47 + loaded->Credential().size());
-    DialogSetting::LoadSettingInfo();
+    settings::LoadSettingInfo();
     FUZZ_CHECK(gSetting != loaded);
     FUZZ_CHECK(gSetting->Credential() == loaded->Credential());
     FUZZ_CHECK(gSetting->mUserNameShowType == loaded->mUserNameShowType);

@@ -4,6 +4,7 @@
 #include "json.h"
 #include "password.h"
 #include "settings/settinginfo.h"
+#include "twitter_api/exchange/credential.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ int SetAccount(const Arguments& args) {
         }
     }
     const std::string password = passwordGiven ? args[2] : ReadPassword();
-    DialogSetting::LoadSettingInfo();
-    gSetting->SetCredential(DialogSetting::MakeCredential(args[1], password));
-    gSetting->mUserNameShowType = Has(args, flagsFrom, "--screen-names") ? DialogSetting::SCREENNAME
-                                                                         : DialogSetting::NICKNAME;
+    settings::LoadSettingInfo();
+    gSetting->SetCredential(twitter_api::MakeCredential(args[1], password));
+    gSetting->mUserNameShowType =
+        Has(args, flagsFrom, "--screen-names") ? twitter_api::SCREENNAME : twitter_api::NICKNAME;
     gSetting->mAutoReloadType =
-        Has(args, flagsFrom, "--auto-reload") ? DialogSetting::EVERY3MINUTES : DialogSetting::NONE;
-    DialogSetting::SaveSettingInfo();
+        Has(args, flagsFrom, "--auto-reload") ? settings::EVERY3MINUTES : settings::NONE;
+    settings::SaveSettingInfo();
     return 0;
 }
 
@@ -49,7 +50,7 @@ std::string Plain(const nlohmann::ordered_json& value) {
 }
 
 int ShowAccount() {
-    DialogSetting::LoadSettingInfo();
+    settings::LoadSettingInfo();
     std::cout << "account: " << gSetting->GetAccountName() << '\n'
               << "user_name_show_type: " << Plain(UserNameShowTypeJson(gSetting->mUserNameShowType))
               << '\n'

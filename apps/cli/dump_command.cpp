@@ -28,7 +28,7 @@ std::shared_ptr<T> ReadRoot(const std::shared_ptr<const platform::FileImage>& im
 }
 
 nlohmann::ordered_json DumpSettings(const std::shared_ptr<const platform::FileImage>& image) {
-    const auto record = ReadRoot<DialogSetting::CSettingInfo>(image);
+    const auto record = ReadRoot<settings::CSettingInfo>(image);
     return {{"account", record->GetAccountName()},
             {"user_name_show_type", UserNameShowTypeJson(record->mUserNameShowType)},
             {"auto_reload_type", AutoReloadTypeJson(record->mAutoReloadType)}};

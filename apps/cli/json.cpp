@@ -16,9 +16,9 @@ nlohmann::ordered_json ToJson(const twitter_api::CContribution& c) {
 // Stored choices are named; a value the program never writes is shown as the number it is.
 nlohmann::ordered_json UserNameShowTypeJson(int32_t value) {
     switch (value) {
-        case DialogSetting::SCREENNAME:
+        case twitter_api::SCREENNAME:
             return "SCREENNAME";
-        case DialogSetting::NICKNAME:
+        case twitter_api::NICKNAME:
             return "NICKNAME";
     }
     return value;
@@ -26,9 +26,9 @@ nlohmann::ordered_json UserNameShowTypeJson(int32_t value) {
 
 nlohmann::ordered_json AutoReloadTypeJson(int32_t value) {
     switch (value) {
-        case DialogSetting::EVERY3MINUTES:
+        case settings::EVERY3MINUTES:
             return "EVERY3MINUTES";
-        case DialogSetting::NONE:
+        case settings::NONE:
             return "NONE";
     }
     return value;

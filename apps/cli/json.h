@@ -3,8 +3,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "settings/usernameshowtype.h"
+#include "settings/settinginfo.h"
 #include "twitter_api/model/contribution.h"
+#include "twitter_api/model/usernameshowtype.h"
 
 // The JSON forms the tool prints; invalid UTF-8 in a stored string comes out as U+FFFD.
 nlohmann::ordered_json ToJson(const twitter_api::CContribution& contribution);

@@ -3,7 +3,7 @@
 #include <array>
 #include <charconv>
 
-#include "settings/usernameshowtype.h"
+#include "twitter_api/model/usernameshowtype.h"
 #include "utf8.h"
 
 namespace {
@@ -52,10 +52,10 @@ void AppendNumber(std::string& out, int64_t value) {
 
 void AppendUserNameShowType(std::string& out, int32_t value) {
     switch (value) {
-        case DialogSetting::SCREENNAME:
+        case twitter_api::SCREENNAME:
             out += "\"SCREENNAME\"";
             return;
-        case DialogSetting::NICKNAME:
+        case twitter_api::NICKNAME:
             out += "\"NICKNAME\"";
             return;
     }

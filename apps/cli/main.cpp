@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "commands.h"
+#include "settings/archivableclasses.h"
 #include "settings/datafolder.h"
-#include "twitter_api/archivableclasses.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ int Run(const Arguments& words) {
                                                   : "unknown command " + options.mCommand[0]};
     }
     EnterDataFolderFor(command->first, options.mDataDir);
-    twitter_api::RegisterArchivableClasses();
+    settings::RegisterArchivableClasses();
     return command->second(Arguments(options.mCommand.begin() + 1, options.mCommand.end()));
 }
 

@@ -94,8 +94,8 @@ std::string AccountOf(const SSearchOptions& options) {
     if (options.mAccount) {
         return *options.mAccount;
     }
-    if (platform::PathExists(DialogSetting::kSettingFile)) {
-        DialogSetting::LoadSettingInfo();
+    if (platform::PathExists(settings::kSettingFile)) {
+        settings::LoadSettingInfo();
         const std::string account = gSetting->GetAccountName();
         if (!account.empty()) {
             return account;

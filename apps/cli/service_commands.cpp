@@ -29,7 +29,7 @@ twitter_api::Service ServiceFromEnvironment(DiagnosticSink& diagnostics) {
 }
 
 std::string StoredCredential() {
-    DialogSetting::LoadSettingInfo();
+    settings::LoadSettingInfo();
     return gSetting->Credential();
 }
 

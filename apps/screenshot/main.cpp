@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "base/UiContext.h"
+#include "settings/archivableclasses.h"
 #include "settings/settinginfo.h"
-#include "twitter_api/archivableclasses.h"
 #include "window/DialogMain.h"
 
 int main(int argc, char* argv[]) {
@@ -21,8 +21,8 @@ int main(int argc, char* argv[]) {
     const QString output = QString::fromLocal8Bit(argv[1]);
     const int waitMs = argc > 2 ? std::atoi(argv[2]) : 8000;
 
-    twitter_api::RegisterArchivableClasses();
-    DialogSetting::LoadSettingInfo();
+    settings::RegisterArchivableClasses();
+    settings::LoadSettingInfo();
     const SystemUiContext system;
     CDialogMain window(system.context);
     window.show();

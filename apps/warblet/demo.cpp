@@ -13,6 +13,7 @@
 #include "common/errors.h"
 #include "common/escaped.h"
 #include "settings/settinginfo.h"
+#include "twitter_api/exchange/credential.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void PrepareDemoAccount() {
     if (!gSetting->GetAccountName().empty()) {
         return;
     }
-    gSetting->SetCredential(DialogSetting::MakeCredential("demo", "demo"));
-    gSetting->mAutoReloadType = DialogSetting::EVERY3MINUTES;
-    DialogSetting::SaveSettingInfo();
+    gSetting->SetCredential(twitter_api::MakeCredential("demo", "demo"));
+    gSetting->mAutoReloadType = settings::EVERY3MINUTES;
+    settings::SaveSettingInfo();
 }

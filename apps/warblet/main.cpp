@@ -17,9 +17,9 @@
 #include "demo.h"
 #include "options.h"
 #include "platform/file.h"
+#include "settings/archivableclasses.h"
 #include "settings/datafolder.h"
 #include "settings/settinginfo.h"
-#include "twitter_api/archivableclasses.h"
 #include "twitter_api/logstore/logstore.h"
 #include "twitter_api/requests/probe.h"
 #include "window/DialogMain.h"
@@ -57,11 +57,11 @@ std::optional<bool> EnterFolderAndLoadSettings(const SOptions& options) {
         const settings::SDataFolderPlace place = settings::CurrentPlace(options.mDataDir);
         settings::EnterDataFolder(options.mDemo ? settings::ChooseDemoFolder(place)
                                                 : settings::ChooseDataFolder(place));
-        const bool firstStart = !platform::PathExists(DialogSetting::kSettingFile);
-        twitter_api::RegisterArchivableClasses();
-        gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-        twitter_api::CreateSettingDirectory();
-        DialogSetting::LoadSettingInfo();
+        const bool firstStart = !platform::PathExists(settings::kSettingFile);
+        settings::RegisterArchivableClasses();
+        gSetting = std::make_shared<settings::CSettingInfo>();
+        settings::CreateSettingDirectory();
+        settings::LoadSettingInfo();
         if (options.mDemo) {
             PrepareDemoAccount();
         }

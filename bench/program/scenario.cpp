@@ -6,10 +6,12 @@
 #include <fstream>
 #include <memory>
 
+#include "settings/datafolder.h"
 #include "settings/serviceconf.h"
 #include "settings/settinginfo.h"
 #include "twitter_api/conversions/datetime.h"
 #include "twitter_api/conversions/text.h"
+#include "twitter_api/exchange/credential.h"
 #include "twitter_api/logstore/logstore.h"
 
 namespace program_bench {
@@ -36,7 +38,7 @@ std::string TextOf(int64_t id) {
 
 // The entries as the page shows them, without any format.
 std::string EntryText(const CContribution& c) {
-    std::string text(c.ShownName());
+    std::string text(c.ShownName(c.mUserNameShowType));
     text += ' ';
     text += c.mText.view();
     text += '\n';
@@ -85,12 +87,11 @@ void WriteScenario(const Scenario& scenario, const std::string& folder, int port
     fs::copy(iconFolder, fs::path(folder) / "dat", fs::copy_options::recursive);
     const fs::path previous = fs::current_path();
     fs::current_path(folder);  // the settings and logs are written where the program keeps them
-    gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-    gSetting->SetCredential(DialogSetting::MakeCredential("demo", "demo"));
-    gSetting->mAutoReloadType =
-        scenario.autoReload ? DialogSetting::EVERY3MINUTES : DialogSetting::NONE;
-    CreateSettingDirectory();
-    DialogSetting::SaveSettingInfo();
+    gSetting = std::make_shared<settings::CSettingInfo>();
+    gSetting->SetCredential(twitter_api::MakeCredential("demo", "demo"));
+    gSetting->mAutoReloadType = scenario.autoReload ? settings::EVERY3MINUTES : settings::NONE;
+    settings::CreateSettingDirectory();
+    settings::SaveSettingInfo();
     const std::string host = "127.0.0.1:" + std::to_string(port);
     settings::SaveServiceConf({host, host, host});
     const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -102,8 +103,9 @@ void WriteScenario(const Scenario& scenario, const std::string& folder, int port
         const ContributionListPtr yesterday = DayOf(now, 1, 1, scenario.yesterday[page], position);
         const ContributionListPtr today =
             DayOf(now, 0, 1 + scenario.yesterday[page], scenario.today[page], position);
-        SaveLog(yesterday, static_cast<ETabType>(kind), ChoiceOf(static_cast<ETabType>(kind)));
-        SaveLog(today, static_cast<ETabType>(kind), ChoiceOf(static_cast<ETabType>(kind)));
+        SaveLog(yesterday, static_cast<ETabType>(kind), ChoiceOf(static_cast<ETabType>(kind)),
+                "demo");
+        SaveLog(today, static_cast<ETabType>(kind), ChoiceOf(static_cast<ETabType>(kind)), "demo");
         std::string text;
         AppendPlainText(*yesterday, text);
         AppendPlainText(*today, text);

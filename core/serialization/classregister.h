@@ -23,9 +23,15 @@ std::string QualifiedName(const std::type_info& type);
 // "twitter_api.CContribution" gives "C11twitter_api13CContribution".
 std::string TypeTag(std::string_view qualifiedName);
 
+// A class that has moved to another namespace keeps the tag its stored records carry by naming it
+// in a static member kArchiveTag; every other class is tagged by its qualified name.
 template <class T>
 std::string TypeTagOf() {
-    return TypeTag(QualifiedName(typeid(T)));
+    if constexpr (requires { T::kArchiveTag; }) {
+        return std::string(T::kArchiveTag);
+    } else {
+        return TypeTag(QualifiedName(typeid(T)));
+    }
 }
 
 template <class Archive>

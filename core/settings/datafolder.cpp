@@ -13,7 +13,7 @@
 
 #include "common/errors.h"
 #include "common/escaped.h"
-#include "settings/settinginfo.h"
+#include "platform/file.h"
 
 namespace settings {
 namespace {
@@ -141,7 +141,7 @@ fs::path ChooseDataFolder(const SDataFolderPlace& place) {
         return fs::absolute(*place.mDataDirOption);
     }
     std::error_code ignored;
-    if (fs::is_regular_file(place.mCurrentFolder / DialogSetting::kSettingFile, ignored)) {
+    if (fs::is_regular_file(place.mCurrentFolder / kSettingFile, ignored)) {
         return place.mCurrentFolder;
     }
     return BaseFolder(place.mXdgDataHome, place.mHome, ".local/share") / "warblet";
@@ -162,6 +162,11 @@ void EnterDataFolder(const fs::path& folder) {
         throw Exception("Cannot use the data folder '" + EscapeControls(folder.string()) +
                         "': " + reason.what());
     }
+}
+
+bool CreateSettingDirectory() {
+    platform::MakeDirectory("setting/");
+    return true;
 }
 
 }  // namespace settings

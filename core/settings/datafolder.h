@@ -36,4 +36,10 @@ std::filesystem::path ChooseDemoFolder(const SDataFolderPlace& place);
 // user's or others may write in it without the sticky bit, or when entering it fails.
 void EnterDataFolder(const std::filesystem::path& folder);
 
+// The settings record's file, below the data folder.
+inline constexpr const char* kSettingFile = "setting/setting.dat";
+
+// Makes "setting/" in the working folder when absent.
+bool CreateSettingDirectory();
+
 }  // namespace settings

@@ -8,9 +8,9 @@
 #include "common/errors.h"
 #include "common/escaped.h"
 #include "platform/file.h"
+#include "settings/datafolder.h"
 #include "twitter_api/exchange/hostaddress.h"
 #include "twitter_api/exchange/serverroot.h"
-#include "twitter_api/logstore/logstore.h"
 
 namespace settings {
 namespace {
@@ -256,7 +256,7 @@ HostConfig LoadServiceConf() {
 }
 
 void SaveServiceConf(const HostConfig& hosts) {
-    twitter_api::CreateSettingDirectory();
+    CreateSettingDirectory();
     platform::AtomicFileWriter(kServiceConfFile).Commit(FormatServiceConf(hosts));
 }
 

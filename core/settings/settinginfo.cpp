@@ -1,49 +1,19 @@
 #include "settings/settinginfo.h"
 
 #include "serialization/serializer.h"
-#include "twitter_api/conversions/base64.h"
-#include "twitter_api/logstore/logstore.h"
+#include "settings/datafolder.h"
+#include "twitter_api/exchange/credential.h"
 
-std::shared_ptr<DialogSetting::CSettingInfo> gSetting;
+std::shared_ptr<settings::CSettingInfo> gSetting;
 
-namespace DialogSetting {
-namespace {
-
-// The two pieces of "name:password", split at the first ":", or none when there is no ":".
-struct Pieces {
-    std::string accountName;
-    std::string password;
-};
-
-Pieces Split(const std::string& credential) {
-    const std::string text = twitter_api::Base64Decode(credential);
-    const auto colon = text.find(':');
-    if (colon == std::string::npos) {
-        return {};
-    }
-    return {text.substr(0, colon), text.substr(colon + 1)};
-}
-
-}  // namespace
-
-std::string GetAccountName(const std::string& credential) {
-    return Split(credential).accountName;
-}
-
-std::string GetPassword(const std::string& credential) {
-    return Split(credential).password;
-}
-
-std::string MakeCredential(const std::string& accountName, const std::string& password) {
-    return twitter_api::Base64Encode(accountName + ":" + password);
-}
+namespace settings {
 
 std::string CSettingInfo::GetAccountName() const {
-    return DialogSetting::GetAccountName(Credential());
+    return twitter_api::GetAccountName(Credential());
 }
 
 std::string CSettingInfo::GetPassword() const {
-    return DialogSetting::GetPassword(Credential());
+    return twitter_api::GetPassword(Credential());
 }
 
 std::string CSettingInfo::Credential() const {
@@ -66,7 +36,7 @@ void CSettingInfo::transferFields(serialization::Serializer& archive) {
 
 void LoadSettingInfo() {
     gSetting = std::make_shared<CSettingInfo>();
-    twitter_api::CreateSettingDirectory();
+    CreateSettingDirectory();
     if (!platform::PathExists(kSettingFile)) {
         return;
     }
@@ -75,10 +45,10 @@ void LoadSettingInfo() {
 }
 
 void SaveSettingInfo() {
-    twitter_api::CreateSettingDirectory();
+    CreateSettingDirectory();
     serialization::Serializer archive(kSettingFile, serialization::FileMode::Out);
     archive.transfer(gSetting, serialization::Tracking::Tracked);
     archive.close();
 }
 
-}  // namespace DialogSetting
+}  // namespace settings

@@ -3,20 +3,32 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "serialization/object.h"
-#include "settings/usernameshowtype.h"
+#include "settings/datafolder.h"
+#include "twitter_api/model/usernameshowtype.h"
 
 namespace serialization {
 class Serializer;
 }
 
-namespace DialogSetting {
+namespace settings {
 
 // The one account's credential and the two display choices. The credential is read by fetch
 // threads while the settings dialog may replace it, so it is only ever copied whole under a lock.
+// Stored in the settings file: the values never change, 1 is the default, and a reader tells 0
+// from everything else.
+enum EAutoReloadType : int32_t {
+    EVERY3MINUTES = 0,
+    NONE = 1,
+};
+
 class CSettingInfo : public serialization::Object {
   public:
+    // The tag every settings file carries, from the namespace the class was first declared in.
+    static constexpr std::string_view kArchiveTag = "C13DialogSetting12CSettingInfo";
+
     virtual std::string GetAccountName() const;
     virtual std::string GetPassword() const;
 
@@ -26,7 +38,7 @@ class CSettingInfo : public serialization::Object {
 
     void transferFields(serialization::Serializer& archive);
 
-    EUserNameShowType mUserNameShowType = NICKNAME;
+    twitter_api::EUserNameShowType mUserNameShowType = twitter_api::NICKNAME;
     EAutoReloadType mAutoReloadType = NONE;
 
   private:
@@ -34,22 +46,12 @@ class CSettingInfo : public serialization::Object {
     std::string mCredential;
 };
 
-// The account name and password held in a credential: the decoded text split at its first ":"
-// (an account name has none; a password may), or both empty when it has none.
-std::string GetAccountName(const std::string& credential);
-std::string GetPassword(const std::string& credential);
-
-// Base64 of name, ":" and password.
-std::string MakeCredential(const std::string& accountName, const std::string& password);
-
-inline constexpr const char* kSettingFile = "setting/setting.dat";
-
 // gSetting = the record in "setting/setting.dat", or a default record when there is none.
 void LoadSettingInfo();
 // Writes gSetting to "setting/setting.dat", readable by its owner only.
 void SaveSettingInfo();
 
-}  // namespace DialogSetting
+}  // namespace settings
 
 // The program's one settings record; never null once start-up has loaded it.
-extern std::shared_ptr<DialogSetting::CSettingInfo> gSetting;
+extern std::shared_ptr<settings::CSettingInfo> gSetting;

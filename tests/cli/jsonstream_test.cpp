@@ -76,7 +76,7 @@ CContributionListOfDay Day(int count) {
         c->mSource = "<a href=\"http://example.com/\">web</a>";
         c->mIsRead = i % 3 == 0;
         c->mTextPosition = i * 37 - 5;
-        c->mUserNameShowType = static_cast<DialogSetting::EUserNameShowType>(i % 3);
+        c->mUserNameShowType = static_cast<twitter_api::EUserNameShowType>(i % 3);
         list.mContributions.push_back(c);
     }
     return list;

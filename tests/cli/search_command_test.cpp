@@ -10,6 +10,7 @@
 #include "serialization/serializer.h"
 #include "settings/settinginfo.h"
 #include "support/workdir.h"
+#include "twitter_api/exchange/credential.h"
 #include "twitter_api/model/contributionlistofday.h"
 
 namespace {
@@ -92,10 +93,10 @@ class SearchCommand : public ::testing::Test {
         WriteLog("data/log/alice/directmessages/20100404.dat", {{2, "Good night"}});
         WriteLog("data/log/carol/timeline/20100401.dat", {{9, "carol's good day"}});
         fs::create_directories("data/setting");
-        gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-        gSetting->SetCredential(DialogSetting::MakeCredential("alice", "pw"));
+        gSetting = std::make_shared<settings::CSettingInfo>();
+        gSetting->SetCredential(twitter_api::MakeCredential("alice", "pw"));
         fs::current_path("data");
-        DialogSetting::SaveSettingInfo();
+        settings::SaveSettingInfo();
         fs::current_path("..");
     }
     void TearDown() override { gSetting.reset(); }

@@ -54,13 +54,13 @@ TEST(JsonLine, IsTheDumpFormThenDayAndTabsOnOneLine) {
     SSearchHit quoted = HitWithText("quotes \", commas, and\nline breaks\r\n");
     SSearchHit message = HitWithText("bad \xE3\x81 byte \x01");
     message.mKinds = {DIRECTMESSAGES};
-    message.mEntry->mUserNameShowType = DialogSetting::NICKNAME;
+    message.mEntry->mUserNameShowType = twitter_api::NICKNAME;
     message.mEntry->mFavorited = false;
     message.mEntry->mIsRead = true;
     message.mEntry->mTextPosition = -7;
     SSearchHit odd = HitWithText("");
     odd.mKinds = {TIMELINE, MENTIONS, LISTS, SEARCH};
-    odd.mEntry->mUserNameShowType = static_cast<DialogSetting::EUserNameShowType>(9);
+    odd.mEntry->mUserNameShowType = static_cast<twitter_api::EUserNameShowType>(9);
     odd.mEntry->mId = -1;
     for (const SSearchHit& hit : {quoted, message, odd}) {
         std::string out;

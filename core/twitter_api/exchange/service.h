@@ -6,17 +6,11 @@
 #include <utility>
 
 #include "twitter_api/exchange/flavour.h"
+#include "twitter_api/model/hostkind.h"
 
 class DiagnosticSink;
 
 namespace twitter_api {
-
-// The three roles a service host plays; each request names the one it talks to.
-enum class HostKind {
-    Main,       // paths without a version prefix
-    Versioned,  // paths beginning with /1/
-    Search,     // the Atom search
-};
 
 // Where the service is: either its three hosts, or a GNU social or Friendica server under whose
 // API root every request goes. Host names are written as in the "HOST: " line: a name, or

@@ -5,7 +5,6 @@
 
 #include "platform/file.h"
 #include "serialization/serializer.h"
-#include "settings/settinginfo.h"
 #include "twitter_api/logstore/daylogencoding.h"
 #include "twitter_api/logstore/logwriter.h"
 
@@ -13,11 +12,6 @@ namespace twitter_api {
 namespace {
 
 constexpr const char* kLogRoot = "log/";
-constexpr ETabType kAllKinds[] = {TIMELINE, MENTIONS, DIRECTMESSAGES, LISTS, SEARCH};
-
-std::string AccountName() {
-    return gSetting ? gSetting->GetAccountName() : std::string();
-}
 
 // A name that cannot stand as one path component (a "/" in a saved search, an account called
 // "..") must not lead out of its folder. Such a name gets a stable stand-in built from its safe
@@ -53,16 +47,15 @@ std::string LogPath(const std::string& user, const std::string& server, ETabType
 
 // Where SaveLog writes the list, or nothing where it writes nothing.
 std::optional<std::string> SavePath(const ContributionListPtr& list, ETabType kind,
-                                    const std::string& param, const std::string& server) {
-    const std::string user = AccountName();
-    if (user.empty()) {
+                                    const std::string& param, const std::string& user,
+                                    const std::string& server) {
+    if (!CreateLogDirectories(user, server)) {
         return std::nullopt;
     }
-    CreateLogDirectories(server);
     if (!list || list->mContributions.empty()) {
         return std::nullopt;
     }
-    const bool byParam = kind == LISTS || kind == SEARCH;
+    const bool byParam = TabKind(kind).byChoice;
     // A list or saved search that the service named with an empty text has no file of its own.
     if (byParam && param.empty()) {
         return std::nullopt;
@@ -73,50 +66,35 @@ std::optional<std::string> SavePath(const ContributionListPtr& list, ETabType ki
 }  // namespace
 
 std::string GetLogDirectoryByTabType(ETabType kind) {
-    switch (kind) {
-        case TIMELINE:
-            return "timeline/";
-        case MENTIONS:
-            return "mentions/";
-        case DIRECTMESSAGES:
-            return "directmessages/";
-        case LISTS:
-            return "list/";
-        case SEARCH:
-            return "search/";
+    if (!IsTabKind(kind)) {
+        throw AssertionError("GetLogDirectoryByTabType switch error");
     }
-    throw AssertionError("GetLogDirectoryByTabType switch error");
+    return std::string(TabKind(kind).logFolder);
 }
 
-bool CreateLogDirectories(const std::string& server) {
+bool CreateLogDirectories(const std::string& user, const std::string& server) {
     platform::MakeDirectory(kLogRoot);
-    const std::string user = AccountName();
     if (user.empty()) {
         return false;
     }
     const std::string account = GetAccountLogDirectory(user, server);
     platform::MakeDirectory(account);
-    for (const ETabType kind : kAllKinds) {
-        platform::MakeDirectory(account + GetLogDirectoryByTabType(kind));
+    for (const STabKind& row : kTabKinds) {
+        platform::MakeDirectory(account + GetLogDirectoryByTabType(row.kind));
     }
     return true;
 }
 
-bool CreateSettingDirectory() {
-    platform::MakeDirectory("setting/");
-    return true;
-}
-
 void SaveLog(const ContributionListPtr& list, ETabType kind, const std::string& param,
-             const std::string& server) {
-    if (const std::optional<std::string> path = SavePath(list, kind, param, server)) {
+             const std::string& user, const std::string& server) {
+    if (const std::optional<std::string> path = SavePath(list, kind, param, user, server)) {
         platform::AtomicFileWriter(*path).Commit(EncodeDay(list, std::string()).bytes);
     }
 }
 
 void SaveLog(const ContributionListPtr& list, ETabType kind, const std::string& param,
-             LogWriter& writer, const std::string& server) {
-    std::optional<std::string> path = SavePath(list, kind, param, server);
+             LogWriter& writer, const std::string& user, const std::string& server) {
+    std::optional<std::string> path = SavePath(list, kind, param, user, server);
     if (!path) {
         return;
     }
@@ -134,12 +112,12 @@ void SaveLog(const ContributionListPtr& list, ETabType kind, const std::string& 
 }
 
 ContributionListPtr LoadLog(const std::string& date, ETabType kind, const std::string& param,
-                            const std::string& server) {
+                            const std::string& user, const std::string& server) {
     auto list = std::make_shared<CContributionListOfDay>(date);
-    if (!CreateLogDirectories(server)) {
+    if (!CreateLogDirectories(user, server)) {
         return list;
     }
-    const std::string path = LogPath(AccountName(), server, kind, date, param);
+    const std::string path = LogPath(user, server, kind, date, param);
     if (!platform::PathExists(path)) {
         return list;
     }
@@ -175,13 +153,13 @@ std::string EncodeQueryFileName(std::string_view query) {
 }
 
 SLoadedDay LoadDay(const std::string& date, ETabType kind, const std::string& param,
-                   const std::string& server) {
+                   const std::string& user, const std::string& server) {
     SLoadedDay day;
     day.list = std::make_shared<CContributionListOfDay>(date);
-    if (!CreateLogDirectories(server)) {
+    if (!CreateLogDirectories(user, server)) {
         return day;
     }
-    const std::string path = LogPath(AccountName(), server, kind, date, param);
+    const std::string path = LogPath(user, server, kind, date, param);
     const std::optional<platform::FileIdentity> before = platform::IdentityOf(path);
     if (!before) {
         return day;

@@ -8,7 +8,7 @@
 #include "serialization/object.h"
 #include "serialization/recordcursor.h"
 #include "serialization/textfield.h"
-#include "settings/usernameshowtype.h"
+#include "twitter_api/model/usernameshowtype.h"
 
 namespace serialization {
 class Serializer;
@@ -27,16 +27,18 @@ class CContribution : public serialization::Object {
     serialization::TextField mText;
     bool mFavorited = false;
     serialization::TextField mSource;
+    // Where the entry starts in its page's box and the name choice it was drawn with: view state,
+    // kept here because the log record holds both; the page reads them back to recolour the entry.
     int32_t mTextPosition = 0;
-    DialogSetting::EUserNameShowType mUserNameShowType = DialogSetting::SCREENNAME;
+    twitter_api::EUserNameShowType mUserNameShowType = twitter_api::SCREENNAME;
     bool mIsRead = false;
     // The status this one answers, 0 for none. Not part of the log record, whose fields are fixed:
     // the account's in_reply_to side file keeps it (logstore/sidefiles.h).
     int64_t mInReplyToStatusId = 0;
 
-    // The name its entry shows: the screen name or the name, as mUserNameShowType says.
-    std::string_view ShownName() const {
-        return mUserNameShowType == DialogSetting::SCREENNAME ? mScreenName.view() : mName.view();
+    // The name an entry shows under the choice: the screen name or the name.
+    std::string_view ShownName(EUserNameShowType shown) const {
+        return shown == SCREENNAME ? mScreenName.view() : mName.view();
     }
 
     // The log record: the read flag goes out twice, after mSource and at the end, as every existing

@@ -1,6 +1,6 @@
 #include "twitter_api/requests/lists.h"
 
-#include "settings/settinginfo.h"
+#include "twitter_api/exchange/credential.h"
 #include "twitter_api/exchange/exchange.h"
 #include "twitter_api/exchange/refusal.h"
 #include "twitter_api/requests/routes.h"
@@ -19,7 +19,7 @@ std::vector<std::string> GetChoices(const Service& service, SRoute SRouteTable::
     if (credential.empty() || !route.Available()) {
         return {};
     }
-    const PathValues values{{"user", EncodePathSegment(DialogSetting::GetAccountName(credential))}};
+    const PathValues values{{"user", EncodePathSegment(twitter_api::GetAccountName(credential))}};
     const Fetched fetched = FetchRoute(service, kGet, route, values, credential);
     if (auto refusal = RefusalOf(fetched)) {
         failure.Set(RefusalKind(fetched.statusLine), std::move(*refusal));

@@ -18,12 +18,12 @@ namespace fs = std::filesystem;
 constexpr size_t kDayKeyLength = 8;
 
 // The order in which a day's logs are read.
-constexpr ETabType kReadingOrder[] = {TIMELINE, MENTIONS, LISTS, SEARCH, DIRECTMESSAGES};
+constexpr std::array<ETabType, kTabTypeCount> kReadingOrder = KindsInReadingOrder();
 
 // The day key of a log file name of kind, or nothing when the name is not one the log store
 // writes for that kind.
 std::optional<std::string> DayOfName(const std::string& name, ETabType kind) {
-    const bool byParam = kind == LISTS || kind == SEARCH;
+    const bool byParam = TabKind(kind).byChoice;
     const std::string_view extension = ".dat";
     const size_t shortest = kDayKeyLength + (byParam ? 2 : 0) + extension.size();
     if (name.size() < shortest || !name.ends_with(extension) ||

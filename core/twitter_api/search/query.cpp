@@ -112,13 +112,10 @@ std::optional<std::string> PrefixOf(const SRawTerm& term) {
     throw QueryError(what + " in the search term \"" + EscapeControls(term.mTyped) + "\"" + hint);
 }
 
-constexpr std::array<ETabType, kTabTypeCount> kAllKinds = {TIMELINE, MENTIONS, DIRECTMESSAGES,
-                                                           LISTS, SEARCH};
-
 ETabType ParseKind(std::string_view value, const SRawTerm& term) {
-    for (const ETabType kind : kAllKinds) {
-        if (AsciiLower(value) == KindName(kind)) {
-            return kind;
+    for (const STabKind& row : kTabKinds) {
+        if (AsciiLower(value) == row.searchName) {
+            return row.kind;
         }
     }
     Fail("Unknown timeline", term, ": use home, mentions, dm, list or search");
@@ -207,19 +204,10 @@ SQuery ParseQuery(std::string_view text) {
 }
 
 std::string_view KindName(ETabType kind) {
-    switch (kind) {
-        case TIMELINE:
-            return "home";
-        case MENTIONS:
-            return "mentions";
-        case DIRECTMESSAGES:
-            return "dm";
-        case LISTS:
-            return "list";
-        case SEARCH:
-            return "search";
+    if (!IsTabKind(kind)) {
+        throw AssertionError("KindName switch error");
     }
-    throw AssertionError("KindName switch error");
+    return TabKind(kind).searchName;
 }
 
 }  // namespace twitter_api

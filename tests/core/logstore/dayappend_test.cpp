@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "serialization/serializer.h"
-#include "settings/settinginfo.h"
 #include "support/workdir.h"
 #include "twitter_api/logstore/logstore.h"
 #include "twitter_api/logstore/logwriter.h"
@@ -43,14 +42,9 @@ uint64_t InodeOf(const char* path) {
 
 class DayAppend : public ::testing::Test {
   public:
-    void SetUp() override {
-        gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-        gSetting->SetCredential(DialogSetting::MakeCredential("U", "pw"));
-        AddEntries(*list, 1, 50);
-    }
-    void TearDown() override { gSetting.reset(); }
+    void SetUp() override { AddEntries(*list, 1, 50); }
 
-    void Save() { SaveLog(list, TIMELINE, "", writer); }
+    void Save() { SaveLog(list, TIMELINE, "", writer, "U"); }
     void SaveAndWait() {
         Save();
         writer.Flush();
@@ -84,7 +78,7 @@ TEST_P(DayAppendCases, TheFileHoldsTheBytesOfAWholeSave) {
     } else {
         EXPECT_NE(InodeOf(kPath), inode) << "the file was not replaced";
     }
-    EXPECT_EQ(LoadLog("20101224", TIMELINE, "")->mContributions.size(),
+    EXPECT_EQ(LoadLog("20101224", TIMELINE, "", "U")->mContributions.size(),
               list->mContributions.size());
 }
 
@@ -152,7 +146,7 @@ TEST_F(DayAppend, AFileChangedBehindTheWritersBackIsWrittenWholeNextTime) {
     SaveAndWait();
     auto other = std::make_shared<CContributionListOfDay>("20101224");
     AddEntries(*other, 1, 3);
-    SaveLog(other, TIMELINE, "");  // not through the writer
+    SaveLog(other, TIMELINE, "", "U");  // not through the writer
     const std::string theirs = ReadBytes(kPath);
     AddEntries(*list, 51, 5);
     SaveAndWait();
@@ -187,15 +181,15 @@ struct Shown {
 class DayAppendAfterLoad : public DayAppend, public ::testing::WithParamInterface<Shown> {};
 
 TEST_P(DayAppendAfterLoad, TheFirstSaveAppendsOnlyToAListShownAsLogged) {
-    SaveLog(list, TIMELINE, "");  // as an earlier run of the program left it
+    SaveLog(list, TIMELINE, "", "U");  // as an earlier run of the program left it
     const uint64_t inode = InodeOf(kPath);
-    SLoadedDay loaded = LoadDay("20101224", TIMELINE, "");
+    SLoadedDay loaded = LoadDay("20101224", TIMELINE, "", "U");
     auto shown = std::make_shared<CContributionListOfDay>("20101224");
     GetParam().show(*loaded.list);
     shown->mContributions = loaded.list->mContributions;
     AdoptDay(shown, loaded, writer);
     AddEntries(*shown, 51, 10);
-    SaveLog(shown, TIMELINE, "", writer);
+    SaveLog(shown, TIMELINE, "", writer, "U");
     writer.Flush();
     EXPECT_EQ(ReadBytes(kPath), WholeSaveOf(shown));
     EXPECT_EQ(InodeOf(kPath) == inode, GetParam().firstSave == LastSave::GrowsTheFile);
@@ -211,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                             LastSave::ReplacesTheFile},
                       Shown{"WithTheOtherName",
                             [](CContributionListOfDay& read) {
-                                read.mContributions[0]->mUserNameShowType = DialogSetting::NICKNAME;
+                                read.mContributions[0]->mUserNameShowType = twitter_api::NICKNAME;
                             },
                             LastSave::ReplacesTheFile},
                       Shown{"WithoutItsFirstEntry",

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "serialization/serializer.h"
-#include "settings/settinginfo.h"
 #include "support/workdir.h"
 #include "twitter_api/logstore/logstore.h"
 #include "twitter_api/logstore/logwriter.h"
@@ -44,14 +43,14 @@ void AddEntries(CContributionListOfDay& list, int count) {
 // entry already held, so that it replaces the file; the others append.
 [[noreturn]] void SaveForever(int done) {
     LogWriter writer;
-    ContributionListPtr list = LoadLog(kDate, TIMELINE, "");
+    ContributionListPtr list = LoadLog(kDate, TIMELINE, "", "U");
     for (int save = 1;; ++save) {
         if (save % 4 == 0) {
             list->mContributions.front()->mFavorited = !list->mContributions.front()->mFavorited;
             list->EntriesChanged();
         }
         AddEntries(*list, kPerSave);
-        SaveLog(list, TIMELINE, "", writer);
+        SaveLog(list, TIMELINE, "", writer, "U");
         writer.Flush();
         const char byte = 1;
         if (::write(done, &byte, 1) != 1) {
@@ -69,12 +68,7 @@ std::string WholeSaveOf(const ContributionListPtr& list) {
 
 class LogCrash : public ::testing::Test {
   protected:
-    void SetUp() override {
-        gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-        gSetting->SetCredential(DialogSetting::MakeCredential("U", "pw"));
-        CreateLogDirectories();
-    }
-    void TearDown() override { gSetting.reset(); }
+    void SetUp() override { CreateLogDirectories("U"); }
     ScopedWorkingDirectory dir;
 };
 
@@ -112,7 +106,7 @@ TEST_F(LogCrash, AKilledSaverLeavesAListItSaved) {
         ::waitpid(saver, nullptr, 0);
         ::close(done[0]);
 
-        const ContributionListPtr loaded = LoadLog(kDate, TIMELINE, "");
+        const ContributionListPtr loaded = LoadLog(kDate, TIMELINE, "", "U");
         const auto& entries = loaded->mContributions;
         ASSERT_FALSE(entries.empty()) << "round " << round;
         ASSERT_EQ(entries.size() % kPerSave, 0u) << "round " << round;

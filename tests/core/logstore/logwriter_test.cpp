@@ -8,7 +8,6 @@
 #include <mutex>
 #include <vector>
 
-#include "settings/settinginfo.h"
 #include "support/workdir.h"
 #include "twitter_api/logstore/logstore.h"
 
@@ -31,11 +30,6 @@ ContributionListPtr DayOf(int64_t firstId, int count) {
 
 class LogWriterTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-        gSetting->SetCredential(DialogSetting::MakeCredential("U", "pw"));
-    }
-    void TearDown() override { gSetting.reset(); }
     ScopedWorkingDirectory dir;
 };
 
@@ -46,14 +40,14 @@ constexpr const char* kPath = "log/U/timeline/20101224.dat";
 // nobody waited for it.
 TEST_F(LogWriterTest, WritesWhatADirectSaveWrites) {
     const ContributionListPtr day = DayOf(1, 50);
-    SaveLog(day, TIMELINE, "");
+    SaveLog(day, TIMELINE, "", "U");
     const std::string direct = ReadBytes(kPath);
     fs::remove(kPath);
     {
         LogWriter writer;
-        SaveLog(DayOf(1, 80), TIMELINE, "", writer);
+        SaveLog(DayOf(1, 80), TIMELINE, "", writer, "U");
         writer.Flush();
-        SaveLog(day, TIMELINE, "", writer);
+        SaveLog(day, TIMELINE, "", writer, "U");
         // Encoded at the call: a change after it does not reach the file.
         day->mContributions.clear();
     }

@@ -3,10 +3,10 @@
 #include <thread>
 
 #include "serialization/serializer.h"
+#include "settings/archivableclasses.h"
 #include "settings/settinginfo.h"
 #include "support/bytes.h"
 #include "support/workdir.h"
-#include "twitter_api/archivableclasses.h"
 #include "twitter_api/model/contributionlistofday.h"
 
 using serialization::FileMode;
@@ -32,7 +32,7 @@ ContributionPtr MakeContribution(int64_t id, const std::string& text) {
     c->mSource = "web";
     c->mIsRead = true;
     c->mTextPosition = 42;
-    c->mUserNameShowType = DialogSetting::NICKNAME;
+    c->mUserNameShowType = twitter_api::NICKNAME;
     return c;
 }
 
@@ -63,9 +63,9 @@ class Archive : public ::testing::Test {
 };
 
 TEST_F(Archive, SettingsRecordIsWrittenByteForByte) {
-    auto record = std::make_shared<DialogSetting::CSettingInfo>();
+    auto record = std::make_shared<settings::CSettingInfo>();
     record->SetCredential("YWxpY2U6c2VjcmV0");
-    record->mUserNameShowType = DialogSetting::SCREENNAME;
+    record->mUserNameShowType = twitter_api::SCREENNAME;
     Write("s.dat", record);
 
     const std::string expected =
@@ -166,11 +166,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadFlagCopies,
                                            ReadFlags{0, 0xFF, true}, ReadFlags{1, 1, true}));
 
 TEST_F(Archive, RewriteHoldsExactlyTheNewArchive) {
-    auto record = std::make_shared<DialogSetting::CSettingInfo>();
+    auto record = std::make_shared<settings::CSettingInfo>();
     record->SetCredential(std::string(40, 'A'));
     Write("s.dat", record);
     record->SetCredential("QQ==");
-    record->mAutoReloadType = DialogSetting::EVERY3MINUTES;
+    record->mAutoReloadType = settings::EVERY3MINUTES;
     Write("s.dat", record);
 
     EXPECT_EQ(ReadBytes("s.dat"),
@@ -182,7 +182,7 @@ TEST_F(Archive, RewriteHoldsExactlyTheNewArchive) {
 TEST_F(Archive, LinkAtTheTargetIsReplacedNotFollowed) {
     WriteBytes("secret.txt", std::string(200, 's'));
     std::filesystem::create_symlink("secret.txt", "s.dat");
-    auto record = std::make_shared<DialogSetting::CSettingInfo>();
+    auto record = std::make_shared<settings::CSettingInfo>();
     record->SetCredential("QQ==");
     Write("s.dat", record);
 
@@ -195,7 +195,7 @@ TEST_F(Archive, WriterDestroyedWithoutCloseLeavesTheFileAsItWas) {
     WriteBytes("s.dat", "old");
     {
         Serializer archive("s.dat", FileMode::Out);
-        auto record = std::make_shared<DialogSetting::CSettingInfo>();
+        auto record = std::make_shared<settings::CSettingInfo>();
         archive.transfer(record, Tracking::Tracked);
     }
     EXPECT_EQ(ReadBytes("s.dat"), "old");
@@ -207,7 +207,7 @@ struct SettingsCut {
     const char* name;
     std::string bytes;
     std::string credential;
-    DialogSetting::EUserNameShowType showType;
+    twitter_api::EUserNameShowType showType;
 };
 
 class CutSettings : public Archive, public ::testing::WithParamInterface<SettingsCut> {};
@@ -215,25 +215,25 @@ class CutSettings : public Archive, public ::testing::WithParamInterface<Setting
 TEST_P(CutSettings, LoadWhatTheFileHolds) {
     const SettingsCut& cut = GetParam();
     WriteBytes("s.dat", cut.bytes);
-    auto back = Read<DialogSetting::CSettingInfo>("s.dat");
+    auto back = Read<settings::CSettingInfo>("s.dat");
     EXPECT_EQ(back->Credential(), cut.credential);
     EXPECT_EQ(back->mUserNameShowType, cut.showType);
-    EXPECT_EQ(back->mAutoReloadType, DialogSetting::NONE);
+    EXPECT_EQ(back->mAutoReloadType, settings::NONE);
 }
 
 const std::string kSettingsHead = U8(0) + Str("C13DialogSetting12CSettingInfo");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CutSettings,
-    ::testing::Values(SettingsCut{"AfterTheTag", kSettingsHead, "", DialogSetting::NICKNAME},
+    ::testing::Values(SettingsCut{"AfterTheTag", kSettingsHead, "", twitter_api::NICKNAME},
                       SettingsCut{"InsideTheCredential", kSettingsHead + U32(16) + "YWxpY2U6c2",
-                                  "YWxpY2U6c2", DialogSetting::NICKNAME},
+                                  "YWxpY2U6c2", twitter_api::NICKNAME},
                       SettingsCut{"HugeCredentialCount", kSettingsHead + U32(0xFFFFFFFF) + "abc",
-                                  "abc", DialogSetting::NICKNAME},
+                                  "abc", twitter_api::NICKNAME},
                       SettingsCut{"AfterTheCredential", kSettingsHead + Str("QQ=="),
-                                  "QQ==", DialogSetting::NICKNAME},
+                                  "QQ==", twitter_api::NICKNAME},
                       SettingsCut{"AfterTheNameChoice", kSettingsHead + Str("QQ==") + U32(0),
-                                  "QQ==", DialogSetting::SCREENNAME}),
+                                  "QQ==", twitter_api::SCREENNAME}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Archive, LogCutInsideTheLastStringOfItsLastRecordLoads) {
@@ -258,7 +258,7 @@ TEST_F(Archive, LogCutInsideTheLastStringOfItsLastRecordLoads) {
         EXPECT_EQ(last.mSource, cut.source);
         EXPECT_FALSE(last.mIsRead);
         EXPECT_EQ(last.mTextPosition, 0);
-        EXPECT_EQ(last.mUserNameShowType, DialogSetting::SCREENNAME);
+        EXPECT_EQ(last.mUserNameShowType, twitter_api::SCREENNAME);
         EXPECT_EQ(back->mContributions[0]->mSource, "web");
     }
 }
@@ -415,7 +415,7 @@ TEST_F(Archive, FreshThreadWritesTheSameBytesAsTheMainThread) {
     auto list = std::make_shared<CContributionListOfDay>("20100405");
     list->mContributions = {MakeContribution(1, "a"), MakeContribution(2, "b")};
     std::thread([&] {
-        twitter_api::RegisterArchivableClasses();  // as start-up does
+        settings::RegisterArchivableClasses();  // as start-up does
         Write("main.dat", list);
     }).join();
     std::thread([&] { Write("thread.dat", list); }).join();

@@ -12,19 +12,22 @@ TEST(TypeTag, QualifiedNamesAndTagsOfTheArchivableClasses) {
         std::string tag;
     };
     const Case cases[] = {
-        {serialization::QualifiedName(typeid(DialogSetting::CSettingInfo)),
-         "C13DialogSetting12CSettingInfo"},
         {serialization::QualifiedName(typeid(twitter_api::CContribution)),
          "C11twitter_api13CContribution"},
         {serialization::QualifiedName(typeid(twitter_api::CContributionListOfDay)),
          "C11twitter_api22CContributionListOfDay"},
     };
-    EXPECT_EQ(cases[0].qualified, "DialogSetting.CSettingInfo");
-    EXPECT_EQ(cases[1].qualified, "twitter_api.CContribution");
-    EXPECT_EQ(cases[2].qualified, "twitter_api.CContributionListOfDay");
+    EXPECT_EQ(cases[0].qualified, "twitter_api.CContribution");
+    EXPECT_EQ(cases[1].qualified, "twitter_api.CContributionListOfDay");
     for (const auto& c : cases) {
         EXPECT_EQ(serialization::TypeTag(c.qualified), c.tag);
     }
+    // The settings record moved namespace; the files users have carry the tag of its first one.
+    EXPECT_EQ(serialization::QualifiedName(typeid(settings::CSettingInfo)),
+              "settings.CSettingInfo");
+    EXPECT_EQ(serialization::TypeTag("DialogSetting.CSettingInfo"),
+              "C13DialogSetting12CSettingInfo");
+    EXPECT_EQ(serialization::TypeTagOf<settings::CSettingInfo>(), "C13DialogSetting12CSettingInfo");
 }
 
 }  // namespace

@@ -14,12 +14,13 @@
 #include "support/casename.h"
 #include "support/workdir.h"
 #include "twitter_api/conversions/base64.h"
+#include "twitter_api/exchange/credential.h"
 
 namespace {
 
-using DialogSetting::GetAccountName;
-using DialogSetting::GetPassword;
 using twitter_api::Base64Encode;
+using twitter_api::GetAccountName;
+using twitter_api::GetPassword;
 
 struct Split {
     std::string decoded;
@@ -46,8 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) { return CaseName(testCase.index, testCase.param.decoded); });
 
 TEST(Credential, IsBase64OfNameColonPassword) {
-    EXPECT_EQ(DialogSetting::MakeCredential("", ""), "Og==");
-    EXPECT_EQ(DialogSetting::MakeCredential("alice", "secret"), "YWxpY2U6c2VjcmV0");
+    EXPECT_EQ(twitter_api::MakeCredential("", ""), "Og==");
+    EXPECT_EQ(twitter_api::MakeCredential("alice", "secret"), "YWxpY2U6c2VjcmV0");
 }
 
 TEST(Credential, UndecodableCredentialFailsTheAccessors) {
@@ -59,9 +60,9 @@ class SettingFile : public ::testing::Test {
     void TearDown() override { gSetting.reset(); }
 
     static void SaveAccount(const std::string& name, const std::string& password) {
-        gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-        gSetting->SetCredential(DialogSetting::MakeCredential(name, password));
-        DialogSetting::SaveSettingInfo();
+        gSetting = std::make_shared<settings::CSettingInfo>();
+        gSetting->SetCredential(twitter_api::MakeCredential(name, password));
+        settings::SaveSettingInfo();
     }
 
     static std::vector<std::string> FolderEntries() {
@@ -77,22 +78,22 @@ class SettingFile : public ::testing::Test {
 };
 
 TEST_F(SettingFile, WithoutAFileTheDefaultsStayAndNothingIsWritten) {
-    DialogSetting::LoadSettingInfo();
+    settings::LoadSettingInfo();
     ASSERT_TRUE(gSetting);
     EXPECT_TRUE(std::filesystem::is_directory("setting"));
     EXPECT_FALSE(std::filesystem::exists("setting/setting.dat"));
     EXPECT_EQ(gSetting->GetAccountName(), "");
     EXPECT_EQ(gSetting->GetPassword(), "");
-    EXPECT_EQ(gSetting->mUserNameShowType, DialogSetting::NICKNAME);
-    EXPECT_EQ(gSetting->mAutoReloadType, DialogSetting::NONE);
+    EXPECT_EQ(gSetting->mUserNameShowType, twitter_api::NICKNAME);
+    EXPECT_EQ(gSetting->mAutoReloadType, settings::NONE);
 }
 
 TEST_F(SettingFile, SaveThenLoadRestoresEveryFieldInAPrivateFile) {
-    gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-    gSetting->SetCredential(DialogSetting::MakeCredential("alice", "pw"));
-    gSetting->mUserNameShowType = DialogSetting::SCREENNAME;
-    gSetting->mAutoReloadType = DialogSetting::EVERY3MINUTES;
-    DialogSetting::SaveSettingInfo();
+    gSetting = std::make_shared<settings::CSettingInfo>();
+    gSetting->SetCredential(twitter_api::MakeCredential("alice", "pw"));
+    gSetting->mUserNameShowType = twitter_api::SCREENNAME;
+    gSetting->mAutoReloadType = settings::EVERY3MINUTES;
+    settings::SaveSettingInfo();
 
     const std::string bytes = ReadBytes("setting/setting.dat");
     EXPECT_EQ(bytes.size(), 47u + 12u);  // Base64 of the 8 bytes "alice:pw"
@@ -104,17 +105,17 @@ TEST_F(SettingFile, SaveThenLoadRestoresEveryFieldInAPrivateFile) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"setting.dat"});
 
     gSetting.reset();
-    DialogSetting::LoadSettingInfo();
+    settings::LoadSettingInfo();
     EXPECT_EQ(gSetting->GetAccountName(), "alice");
     EXPECT_EQ(gSetting->GetPassword(), "pw");
-    EXPECT_EQ(gSetting->mUserNameShowType, DialogSetting::SCREENNAME);
-    EXPECT_EQ(gSetting->mAutoReloadType, DialogSetting::EVERY3MINUTES);
+    EXPECT_EQ(gSetting->mUserNameShowType, twitter_api::SCREENNAME);
+    EXPECT_EQ(gSetting->mAutoReloadType, settings::EVERY3MINUTES);
 }
 
 TEST_F(SettingFile, DamagedFileFailsTheLoad) {
     std::filesystem::create_directory("setting");
     WriteBytes("setting/setting.dat", U8(5));
-    EXPECT_THROW(DialogSetting::LoadSettingInfo(), Error);
+    EXPECT_THROW(settings::LoadSettingInfo(), Error);
 }
 
 TEST_F(SettingFile, AShorterPasswordLeavesNothingOfTheOldOne) {
@@ -124,7 +125,7 @@ TEST_F(SettingFile, AShorterPasswordLeavesNothingOfTheOldOne) {
 
     const std::string bytes = ReadBytes("setting/setting.dat");
     EXPECT_EQ(bytes, U8(0) + Str("C13DialogSetting12CSettingInfo") + Str(gSetting->Credential()) +
-                         U32(DialogSetting::NICKNAME) + U32(DialogSetting::NONE));
+                         U32(twitter_api::NICKNAME) + U32(settings::NONE));
     EXPECT_EQ(bytes.find(oldCredential.substr(20)), std::string::npos);
 }
 
@@ -165,7 +166,7 @@ TEST_F(SettingFile, SavesKilledAtRandomLeaveNothingBehindTheNextSave) {
     }
     SaveAccount("alice", "final");
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"setting.dat"});
-    DialogSetting::LoadSettingInfo();
+    settings::LoadSettingInfo();
     EXPECT_EQ(gSetting->GetPassword(), "final");
 }
 
@@ -183,7 +184,7 @@ TEST_P(UnreadableSettingFile, FailsTheLoadWithItsReason) {
     std::filesystem::create_directory("setting");
     GetParam().plant();
     try {
-        DialogSetting::LoadSettingInfo();
+        settings::LoadSettingInfo();
         FAIL() << "loaded";
     } catch (const Exception& e) {
         EXPECT_EQ(e.what(), "Cannot read file 'setting/setting.dat': " + GetParam().reason);
