@@ -18,9 +18,10 @@
 #include "historyfixture.h"
 #include "search/SearchController.h"
 #include "search/SearchResults.h"
+#include "settings/archivableclasses.h"
 #include "settings/settinginfo.h"
 #include "textview/TimelineView.h"
-#include "twitter_api/archivableclasses.h"
+#include "twitter_api/exchange/credential.h"
 #include "window/DialogMain.h"
 
 namespace {
@@ -61,8 +62,8 @@ class Window {
             std::filesystem::copy(WARBLET_ICON_DIR, folder / "dat");
         }
         std::filesystem::current_path(folder);
-        gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-        gSetting->SetCredential(DialogSetting::MakeCredential(historyfixture::kAccount, "x"));
+        gSetting = std::make_shared<settings::CSettingInfo>();
+        gSetting->SetCredential(twitter_api::MakeCredential(historyfixture::kAccount, "x"));
         const std::string refused = "127.0.0.1:1";
         mContext.service.hosts = {refused, refused, refused};
         mContext.service.diagnostics = &mSink;
@@ -249,7 +250,7 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    twitter_api::RegisterArchivableClasses();
+    settings::RegisterArchivableClasses();
     benchmark::Initialize(&argc, argv);
     // The window goes before the application does.
     Window window;

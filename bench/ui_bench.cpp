@@ -18,10 +18,11 @@
 
 #include "common/diagnostics.h"
 #include "page/TabMain.h"
+#include "settings/archivableclasses.h"
 #include "settings/settinginfo.h"
 #include "textview/TimelineView.h"
-#include "twitter_api/archivableclasses.h"
 #include "twitter_api/conversions/datetime.h"
+#include "twitter_api/exchange/credential.h"
 #include "twitter_api/logstore/logstore.h"
 #include "twitter_api/logstore/logwriter.h"
 
@@ -29,6 +30,14 @@ namespace {
 
 using namespace twitter_api;
 using Seconds = std::chrono::duration<double>;
+
+// The page's widgets, found by their object names.
+TimelineView* TextOf(const CTabMain& page) {
+    return page.findChild<TimelineView*>(QStringLiteral("txtTimeLine"));
+}
+QComboBox* ChooserOf(const CTabMain& page) {
+    return page.findChild<QComboBox*>(QStringLiteral("comboBox1"));
+}
 
 constexpr int kEntries = 1000;
 constexpr int64_t kNow = 1'710'072'000'000;  // 2024-03-10 12:00 UTC
@@ -96,8 +105,8 @@ class Setting {
         std::filesystem::create_directories(mDirectory);
         std::filesystem::copy(WARBLET_ICON_DIR, mDirectory / "dat");
         std::filesystem::current_path(mDirectory);
-        gSetting = std::make_shared<DialogSetting::CSettingInfo>();
-        gSetting->SetCredential(DialogSetting::MakeCredential("bench", "secret"));
+        gSetting = std::make_shared<settings::CSettingInfo>();
+        gSetting->SetCredential(twitter_api::MakeCredential("bench", "secret"));
         context.service.diagnostics = &mSink;
         context.clock = &mClock;
         context.keyboard = &mKeys;
@@ -141,7 +150,7 @@ void BM_RenderThousandEntries(benchmark::State& state) {
             page.resize(372, 480);
             std::vector<ContributionPtr> items = MakeEntries(1);
             const auto start = std::chrono::steady_clock::now();
-            page.AddContributions(items, page.mTodayList, page.mYesterdayList);
+            page.AddContributions(items, page.Today(), page.Yesterday());
             ShowAndPaint(page);
             const Seconds took = std::chrono::steady_clock::now() - start;
             styled += took;
@@ -151,8 +160,8 @@ void BM_RenderThousandEntries(benchmark::State& state) {
             CTabMain page(context, TIMELINE);
             page.resize(372, 480);
             const auto start = std::chrono::steady_clock::now();
-            page.txtTimeLine->Append(plain);
-            page.txtTimeLine->show();
+            TextOf(page)->Append(plain);
+            TextOf(page)->show();
             ShowAndPaint(page);
             unstyled += std::chrono::steady_clock::now() - start;
         }
@@ -174,8 +183,8 @@ void WriteLogs() {
         yesterday->mContributions = MakeEntries(1);
         auto today = std::make_shared<CContributionListOfDay>(GetDateKey(kNow));
         today->mContributions = MakeEntries(1 + kEntries);
-        SaveLog(yesterday, kind, ParamOf(kind));
-        SaveLog(today, kind, ParamOf(kind));
+        SaveLog(yesterday, kind, ParamOf(kind), "bench");
+        SaveLog(today, kind, ParamOf(kind), "bench");
     }
 }
 
@@ -187,10 +196,9 @@ struct Window {
         for (const ETabType kind : kKinds) {
             auto* page = new CTabMain(context, kind);
             if (kind == LISTS || kind == SEARCH) {
-                page->mComboValues.push_back({"owner", "chosen"});
-                page->comboBox1->addItem("chosen");
+                page->ReplaceChoices({kind == SEARCH ? "chosen" : "chosen,owner"});
             }
-            page->comboBox1->setCurrentIndex(0);
+            ChooserOf(*page)->setCurrentIndex(0);
             pages.push_back(page);
             tabs.addTab(page, page->windowTitle());
         }
@@ -201,18 +209,19 @@ struct Window {
 
 // What LoadLogs does, with each day's entries appended as one plain text instead of rendered.
 void LoadLogsAsPlainText(CTabMain& page) {
-    page.txtTimeLine->hide();
-    const std::string param = ParamOf(page.mTabType);
+    TextOf(page)->hide();
+    const std::string param = ParamOf(page.Kind());
     for (int day = 1; day <= 10; ++day) {
-        const auto earlier = LoadLog(GetDateKey(kNow - day * kOneDayMs), page.mTabType, param);
+        const auto earlier =
+            LoadLog(GetDateKey(kNow - day * kOneDayMs), page.Kind(), param, "bench");
         if (!earlier->mContributions.empty()) {
-            page.txtTimeLine->Append(PlainText(earlier->mContributions));
+            TextOf(page)->Append(PlainText(earlier->mContributions));
             break;
         }
     }
-    page.txtTimeLine->Append(
-        PlainText(LoadLog(GetDateKey(kNow), page.mTabType, param)->mContributions));
-    page.txtTimeLine->show();
+    TextOf(page)->Append(
+        PlainText(LoadLog(GetDateKey(kNow), page.Kind(), param, "bench")->mContributions));
+    TextOf(page)->show();
 }
 
 void BM_StartFivePagesFromTwoDaysOfLogs(benchmark::State& state) {
@@ -265,18 +274,18 @@ void BM_ReloadOnLargePage(benchmark::State& state) {
     CTabMain page(context, TIMELINE);
     page.resize(372, 480);
     std::vector<ContributionPtr> items = MakeEntries(1, kPage);
-    page.AddContributions(items, page.mTodayList, page.mYesterdayList);
+    page.AddContributions(items, page.Today(), page.Yesterday());
     ShowAndPaint(page);
     CTabMain plainPage(context, TIMELINE);
     plainPage.resize(372, 480);
-    plainPage.txtTimeLine->Append(PlainText(MakeEntries(1, kPage)));
+    TextOf(plainPage)->Append(PlainText(MakeEntries(1, kPage)));
     ShowAndPaint(plainPage);
     int64_t nextId = 1 + kPage;
     Seconds reload{0};
     Seconds plain{0};
     Seconds save{0};  // the part of a reload that writes the day's log, measured once more alone
     for (auto _ : state) {
-        page.StoreGetResult(page.Generation(), MakeEntries(nextId, kReload));
+        page.Fetch().Store(page.Fetch().Generation(), MakeEntries(nextId, kReload));
         const std::string text = PlainText(MakeEntries(nextId, kReload));
         nextId += kReload;
         const auto start = std::chrono::steady_clock::now();
@@ -287,13 +296,13 @@ void BM_ReloadOnLargePage(benchmark::State& state) {
         state.SetIterationTime(took.count());
         context.logWriter->Flush();  // the disk is idle again for the yardstick
         const auto plainStart = std::chrono::steady_clock::now();
-        plainPage.txtTimeLine->hide();
-        plainPage.txtTimeLine->Append(text);
-        plainPage.txtTimeLine->show();
+        TextOf(plainPage)->hide();
+        TextOf(plainPage)->Append(text);
+        TextOf(plainPage)->show();
         benchmark::DoNotOptimize(plainPage.grab());
         plain += std::chrono::steady_clock::now() - plainStart;
         const auto saveStart = std::chrono::steady_clock::now();
-        SaveLog(page.mTodayList, TIMELINE, "");
+        SaveLog(page.Today(), TIMELINE, "", "bench");
         save += std::chrono::steady_clock::now() - saveStart;
     }
     const double n = static_cast<double>(state.iterations());
@@ -313,7 +322,7 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    RegisterArchivableClasses();
+    settings::RegisterArchivableClasses();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -85,7 +85,7 @@ class NotifierBusTest : public UiTest {
 
     void Arrive(twitter_api::ETabType kind, const std::vector<Entry>& entries) {
         CTabMain& page = *mWindow->mTabPages[kind];
-        page.StoreGetResult(page.Generation(), MakeContributions(entries));
+        page.Fetch().Store(page.Fetch().Generation(), MakeContributions(entries));
         page.ApplyGetResult();
     }
 
@@ -162,9 +162,9 @@ TEST_F(NotifierBusTest, ClickingANotificationShowsTheNewEntries) {
         old.push_back({id, "ann", "old " + std::to_string(id)});
     }
     std::vector<twitter_api::ContributionPtr> items = MakeContributions(old);
-    page.AddContributions(items, page.mTodayList, page.mYesterdayList);
+    page.AddContributions(items, page.Today(), page.Yesterday());
     QCoreApplication::processEvents();
-    QScrollBar& bar = *page.txtTimeLine->verticalScrollBar();
+    QScrollBar& bar = *TextOf(page)->verticalScrollBar();
     bar.setValue(0);
     Arrive(twitter_api::MENTIONS, {{61, "bob", "new"}, {62, "carol", "newer"}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return service.calls.size() == 1; }));
@@ -174,7 +174,7 @@ TEST_F(NotifierBusTest, ClickingANotificationShowsTheNewEntries) {
     service.Click(101);
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar.value() > 0; }));
     const QTextBlock first =
-        page.txtTimeLine->document()->findBlock(page.mTodayList->mContributions[60]->mTextPosition);
+        TextOf(page)->document()->findBlock(page.Today()->mContributions[60]->mTextPosition);
     EXPECT_EQ(bar.value(), std::min(first.firstLineNumber(), bar.maximum()));
 }
 
@@ -229,7 +229,7 @@ TEST_F(NotifierBusTest, WithoutANotificationServiceNothingFails) {
     OpenWindow();
     Arrive(twitter_api::MENTIONS, {{1, "bob", "hi"}});
     QTest::qWait(300);
-    EXPECT_EQ(mWindow->mTabPages[twitter_api::MENTIONS]->mTodayList->mContributions.size(), 1u);
+    EXPECT_EQ(mWindow->mTabPages[twitter_api::MENTIONS]->Today()->mContributions.size(), 1u);
     EXPECT_TRUE(errors.empty());
 }
 

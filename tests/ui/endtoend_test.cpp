@@ -15,6 +15,7 @@
 #include "seed.h"
 #include "store.h"
 #include "support/uifixture.h"
+#include "twitter_api/exchange/credential.h"
 #include "twitter_api/logstore/logstore.h"
 #include "twitter_api/requests/probe.h"
 #include "window/DialogMain.h"
@@ -45,7 +46,7 @@ class EndToEndTest : public UiTest {
         const std::string host = "127.0.0.1:" + std::to_string(port);
         context.service.hosts = {host, host, host};
         clock.now = SystemClock().NowMs();
-        gSetting->SetCredential(DialogSetting::MakeCredential("demo", "demo"));
+        gSetting->SetCredential(twitter_api::MakeCredential("demo", "demo"));
     }
     ~EndToEndTest() override {
         mServer.stop();
@@ -71,53 +72,53 @@ class EndToEndTest : public UiTest {
 };
 
 TEST_F(EndToEndTest, TheFirstStartFetchesAndLogsEveryTimelineTheSecondShowsThemFromTheLogs) {
-    gSetting->mAutoReloadType = DialogSetting::EVERY3MINUTES;
+    gSetting->mAutoReloadType = settings::EVERY3MINUTES;
     std::array<Shown, 5> first;
     {
         CDialogMain window(context);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         SettleAll(window);
-        EXPECT_GT(window.mTabPages[twitter_api::LISTS]->comboBox1->count(), 0);
-        EXPECT_GT(window.mTabPages[twitter_api::SEARCH]->comboBox1->count(), 0);
+        EXPECT_GT(ChooserOf(*window.mTabPages[twitter_api::LISTS])->count(), 0);
+        EXPECT_GT(ChooserOf(*window.mTabPages[twitter_api::SEARCH])->count(), 0);
 
         Tick(window);
         for (CTabMain* page : window.mTabPages) {
-            EXPECT_EQ(page->mGetThreads.size(), 1u) << page->mTabType;
-            EXPECT_EQ(page->lblStatus->text(), QString::fromUtf8("取得中"));
+            EXPECT_EQ(page->Fetch().ThreadCount(), 1u) << page->Kind();
+            EXPECT_EQ(StatusOf(*page)->text(), QString::fromUtf8("取得中"));
         }
         ASSERT_TRUE(window.WaitForFetches(QDeadlineTimer(20'000)));
         clock.now += 3000;
         Tick(window);
         for (CTabMain* page : window.mTabPages) {
-            SCOPED_TRACE(page->mTabType);
-            EXPECT_TRUE(page->mGetThreads.empty());
-            EXPECT_FALSE(page->mTodayList->mContributions.empty());
+            SCOPED_TRACE(page->Kind());
+            EXPECT_TRUE(page->Fetch().ThreadCount() == 0);
+            EXPECT_FALSE(page->Today()->mContributions.empty());
             const QString unread =
-                QStringLiteral("未読 %1 件").arg(page->mTodayList->GetUnreadCount());
-            EXPECT_EQ(page->lblStatus->text(), unread);
-            Shown& shown = first[static_cast<size_t>(page->mTabType)];
-            shown.today = page->mTodayList->mContributions.size();
-            shown.text = page->txtTimeLine->Text();
-            shown.choice = page->comboBox1->currentText();
-            const auto logged = twitter_api::LoadLog(page->mCurrentDate, page->mTabType,
-                                                     shown.choice.toStdString());
+                QStringLiteral("未読 %1 件").arg(page->Today()->GetUnreadCount());
+            EXPECT_EQ(StatusOf(*page)->text(), unread);
+            Shown& shown = first[static_cast<size_t>(page->Kind())];
+            shown.today = page->Today()->mContributions.size();
+            shown.text = TextOf(*page)->Text();
+            shown.choice = ChooserOf(*page)->currentText();
+            const auto logged = twitter_api::LoadLog(page->CurrentDate(), page->Kind(),
+                                                     shown.choice.toStdString(), SignedInAccount());
             EXPECT_EQ(logged->mContributions.size(), shown.today);
         }
     }
 
-    gSetting->mAutoReloadType = DialogSetting::NONE;
+    gSetting->mAutoReloadType = settings::NONE;
     CDialogMain window(context);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     SettleAll(window);
     for (CTabMain* page : window.mTabPages) {
-        SCOPED_TRACE(page->mTabType);
-        const Shown& shown = first[static_cast<size_t>(page->mTabType)];
-        EXPECT_EQ(page->comboBox1->currentText(), shown.choice);
-        EXPECT_EQ(page->mTodayList->mContributions.size(), shown.today);
-        EXPECT_EQ(page->txtTimeLine->Text(), shown.text);
-        EXPECT_TRUE(page->mGetThreads.empty());
+        SCOPED_TRACE(page->Kind());
+        const Shown& shown = first[static_cast<size_t>(page->Kind())];
+        EXPECT_EQ(ChooserOf(*page)->currentText(), shown.choice);
+        EXPECT_EQ(page->Today()->mContributions.size(), shown.today);
+        EXPECT_EQ(TextOf(*page)->Text(), shown.text);
+        EXPECT_TRUE(page->Fetch().ThreadCount() == 0);
     }
 }
 
@@ -137,7 +138,7 @@ class ServerEndToEndTest : public UiTest,
             twitter_api::HostConfig(),
             twitter_api::FindServer(context.service, "http://" + mHost + "/index.php/api"));
         clock.now = SystemClock().NowMs();
-        gSetting->SetCredential(DialogSetting::MakeCredential("demo", "demo"));
+        gSetting->SetCredential(twitter_api::MakeCredential("demo", "demo"));
     }
     ~ServerEndToEndTest() override {
         mServer.stop();
@@ -156,9 +157,9 @@ TEST_P(ServerEndToEndTest, EveryPageFillsFromTheServerAndIsLoggedInItsFolder) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     SettleAll(window);
-    EXPECT_GT(window.mTabPages[twitter_api::LISTS]->comboBox1->count(), 0);
+    EXPECT_GT(ChooserOf(*window.mTabPages[twitter_api::LISTS])->count(), 0);
     const bool hasSavedSearches = GetParam() == twitter_api::Flavour::Friendica;
-    EXPECT_EQ(window.mTabPages[twitter_api::SEARCH]->comboBox1->count() > 0, hasSavedSearches);
+    EXPECT_EQ(ChooserOf(*window.mTabPages[twitter_api::SEARCH])->count() > 0, hasSavedSearches);
     for (CTabMain* page : window.mTabPages) {
         page->StartGetTimeLine();
     }
@@ -167,18 +168,18 @@ TEST_P(ServerEndToEndTest, EveryPageFillsFromTheServerAndIsLoggedInItsFolder) {
         page->OnTimerTick();
     }
     const CTabMain& home = *window.mTabPages[twitter_api::TIMELINE];
-    EXPECT_NE(home.txtTimeLine->Text().find("RT @kenji_dev QString"), std::string::npos);
+    EXPECT_NE(TextOf(home)->Text().find("RT @kenji_dev QString"), std::string::npos);
     for (CTabMain* page : window.mTabPages) {
-        SCOPED_TRACE(page->mTabType);
-        if (page->mTabType == twitter_api::SEARCH && !hasSavedSearches) {
+        SCOPED_TRACE(page->Kind());
+        if (page->Kind() == twitter_api::SEARCH && !hasSavedSearches) {
             continue;
         }
-        EXPECT_FALSE(page->mTodayList->mContributions.empty())
-            << page->lblStatus->toolTip().toStdString();
-        const auto logged =
-            twitter_api::LoadLog(page->mCurrentDate, page->mTabType,
-                                 page->comboBox1->currentText().toStdString(), mHost);
-        EXPECT_EQ(logged->mContributions.size(), page->mTodayList->mContributions.size());
+        EXPECT_FALSE(page->Today()->mContributions.empty())
+            << StatusOf(*page)->toolTip().toStdString();
+        const auto logged = twitter_api::LoadLog(page->CurrentDate(), page->Kind(),
+                                                 ChooserOf(*page)->currentText().toStdString(),
+                                                 SignedInAccount(), mHost);
+        EXPECT_EQ(logged->mContributions.size(), page->Today()->mContributions.size());
     }
     EXPECT_TRUE(std::filesystem::is_directory("log/demo@" + mHost + "/timeline"));
     EXPECT_FALSE(std::filesystem::exists("log/demo"));

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "twitter_api/archivableclasses.h"
+#include "settings/archivableclasses.h"
 
 int main(int argc, char* argv[]) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -13,6 +13,6 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
-    twitter_api::RegisterArchivableClasses();
+    settings::RegisterArchivableClasses();
     return RUN_ALL_TESTS();
 }

@@ -3,18 +3,18 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "base/Palette.h"
+
 void UseDarkMessageBoxes() {
     // The settings dialog's colours, with buttons a step lighter than the background.
     QPalette colours = QApplication::palette();
-    const QColor background(34, 34, 34);
-    const QColor text(211, 211, 211);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        colours.setColor(group, QPalette::Window, background);
-        colours.setColor(group, QPalette::WindowText, text);
-        colours.setColor(group, QPalette::Base, QColor(102, 102, 102));
-        colours.setColor(group, QPalette::Text, QColor(255, 255, 255));
-        colours.setColor(group, QPalette::Button, QColor(60, 60, 60));
-        colours.setColor(group, QPalette::ButtonText, text);
+        colours.setColor(group, QPalette::Window, kBoxBackground);
+        colours.setColor(group, QPalette::WindowText, kDialogText);
+        colours.setColor(group, QPalette::Base, kFieldBackground);
+        colours.setColor(group, QPalette::Text, kFieldText);
+        colours.setColor(group, QPalette::Button, kButtonBackground);
+        colours.setColor(group, QPalette::ButtonText, kDialogText);
     }
     QApplication::setPalette(colours, "QMessageBox");
 }

@@ -4,25 +4,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "base/Palette.h"
 #include "textview/TimelineView.h"
 #include "twitter_api/conversions/text.h"
 
 using twitter_api::ContributionPtr;
+using twitter_api::EUserNameShowType;
 
 namespace {
-
-const QColor kBackground(20, 20, 20);
-const QColor kBoxBackground(34, 34, 34);
-const QColor kBoxText(221, 221, 221);
-const QColor kName(156, 191, 225);
-const QColor kTimeLine(128, 128, 128);
-const QColor kFailureText(255, 110, 110);
-
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
 
 QFont NameFont() {
     QFont font;
@@ -40,7 +29,8 @@ QFont TimeFont() {
 }  // namespace
 
 CConversationWindow::CConversationWindow(const std::vector<ContributionPtr>& statuses,
-                                         const std::string& failure, QWidget* parent)
+                                         const std::string& failure, EUserNameShowType shown,
+                                         QWidget* parent)
     : QDialog(parent) {
     BuildControls();
     if (!failure.empty()) {
@@ -48,13 +38,13 @@ CConversationWindow::CConversationWindow(const std::vector<ContributionPtr>& sta
             tr("会話の途中までです: %1").arg(QString::fromStdString(failure)));
         lblConversationStatus->show();
     }
-    Render(statuses);
+    Render(statuses, shown);
 }
 
 void CConversationWindow::BuildControls() {
     setWindowTitle(tr("会話"));
     setAutoFillBackground(true);
-    SetColour(this, QPalette::Window, kBackground);
+    SetColour(this, QPalette::Window, kStripBackground);
     resize(372, 320);
 
     lblConversationStatus = new QLabel(this);
@@ -76,12 +66,13 @@ void CConversationWindow::BuildControls() {
 }
 
 // The text goes in as one piece; each entry is styled afterwards, as on a page.
-void CConversationWindow::Render(const std::vector<ContributionPtr>& statuses) {
+void CConversationWindow::Render(const std::vector<ContributionPtr>& statuses,
+                                 EUserNameShowType shown) {
     static const QFont nameFont = NameFont();
     static const QFont timeFont = TimeFont();
     std::string text;
     for (const ContributionPtr& status : statuses) {
-        text += status->ShownName();
+        text += status->ShownName(shown);
         text += ' ';
         text += status->mText.view();
         text += '\n';
@@ -91,9 +82,9 @@ void CConversationWindow::Render(const std::vector<ContributionPtr>& statuses) {
     txtConversation->Append(text);
     int32_t position = 0;
     for (const ContributionPtr& status : statuses) {
-        const int32_t nameLength = twitter_api::GetTextLength(status->ShownName());
+        const int32_t nameLength = twitter_api::GetTextLength(status->ShownName(shown));
         txtConversation->Select(position, nameLength);
-        txtConversation->SetSelectionColor(kName);
+        txtConversation->SetSelectionColor(kReadName);
         txtConversation->SetSelectionFont(nameFont);
         const std::string_view words = status->mText.view();
         const int32_t lineBreak = !words.empty() && words.back() == '\r' ? 0 : 1;
@@ -101,7 +92,7 @@ void CConversationWindow::Render(const std::vector<ContributionPtr>& statuses) {
             position + nameLength + 1 + twitter_api::GetTextLength(words) + lineBreak;
         const int32_t timeLength = twitter_api::GetTextLength(status->mCreatedAt.view()) + 1;
         txtConversation->Select(timeLine, timeLength);
-        txtConversation->SetSelectionColor(kTimeLine);
+        txtConversation->SetSelectionColor(kDateLine);
         txtConversation->SetSelectionFont(timeFont);
         position = timeLine + timeLength;
     }

@@ -17,13 +17,16 @@ class CConversationWindow : public QDialog {
     Q_OBJECT
 
   public:
+    // shown: how the statuses' authors are named.
     CConversationWindow(const std::vector<twitter_api::ContributionPtr>& statuses,
-                        const std::string& failure, QWidget* parent = nullptr);
+                        const std::string& failure, twitter_api::EUserNameShowType shown,
+                        QWidget* parent = nullptr);
 
     QLabel* lblConversationStatus = nullptr;
     TimelineView* txtConversation = nullptr;
 
   private:
     void BuildControls();
-    void Render(const std::vector<twitter_api::ContributionPtr>& statuses);
+    void Render(const std::vector<twitter_api::ContributionPtr>& statuses,
+                twitter_api::EUserNameShowType shown);
 };

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QSystemTrayIcon>
 
+#include "base/Palette.h"
+
 namespace {
 
 constexpr int kIconSize = 32;
@@ -26,7 +28,7 @@ QIcon BadgeIcon(const QIcon& base, int32_t unread) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect badge(kIconSize - kBadgeSize, kIconSize - kBadgeSize, kBadgeSize, kBadgeSize);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(204, 0, 0));
+    painter.setBrush(kTrayBadge);
     painter.drawEllipse(badge);
     QFont font = painter.font();
     font.setPixelSize(unread > kLargestShown ? 9 : 12);

@@ -1,53 +1,38 @@
 #include "page/GetTimeLineThread.h"
 
-#include <algorithm>
-
-#include "base/RequestFailure.h"
 #include "common/errors.h"
-#include "page/TabMain.h"
-#include "settings/settinginfo.h"
 #include "twitter_api/requests/timeline.h"
 
 using namespace twitter_api;
 
 namespace {
 
-constexpr int32_t kStatusCount = 200;
-constexpr int32_t kDirectMessageCount = 20;
-constexpr int32_t kSearchResultsPerPage = 100;
 constexpr int32_t kSearchPage = 1;
 
 }  // namespace
 
-CGetTimeLineThread::CGetTimeLineThread(CTabMain& page, const Service& service, ETabType kind,
-                                       std::string param1, std::string param2)
-    : mTabType(kind),
-      mParam1(std::move(param1)),
-      mParam2(std::move(param2)),
-      mPage(page),
-      mService(service),
-      mSinceId(std::max(page.mYesterdayList->GetLastId(), page.mTodayList->GetLastId())),
-      mCredential(gSetting->Credential()),
-      mGeneration(page.Generation()) {
-    Enforce(kind >= TIMELINE && kind <= SEARCH, "CGetTimeLineThread mTabType error");
+CGetTimeLineThread::CGetTimeLineThread(SFetchRequest request, FetchDelivery deliver)
+    : mRequest(std::move(request)), mDeliver(std::move(deliver)) {
+    Enforce(IsTabKind(mRequest.kind), "CGetTimeLineThread mTabType error");
 }
 
 bool CGetTimeLineThread::Fetch(std::vector<ContributionPtr>& out, RequestFailure& failure) const {
-    switch (mTabType) {
+    const SFetchRequest& r = mRequest;
+    const int32_t count = TabKind(r.kind).fetchCount;
+    switch (r.kind) {
         case TIMELINE:
-            return GetUserPrivateTimeLine(mService, out, mCredential, mSinceId, kStatusCount,
+            return GetUserPrivateTimeLine(r.service, out, r.credential, r.sinceId, count,
                                           &failure);
         case MENTIONS:
-            return GetUserMentions(mService, out, mCredential, mSinceId, kStatusCount, &failure);
+            return GetUserMentions(r.service, out, r.credential, r.sinceId, count, &failure);
         case DIRECTMESSAGES:
-            return GetUserDirectMessage(mService, out, mCredential, mSinceId, kDirectMessageCount,
-                                        &failure);
+            return GetUserDirectMessage(r.service, out, r.credential, r.sinceId, count, &failure);
         case LISTS:
-            return GetListTimeLine(mService, out, mParam1, mParam2, mCredential, mSinceId,
-                                   kStatusCount, &failure);
+            return GetListTimeLine(r.service, out, r.param1, r.param2, r.credential, r.sinceId,
+                                   count, &failure);
         case SEARCH:
-            return GetSearchTimeLine(mService, out, mCredential, mParam1, kSearchResultsPerPage,
-                                     kSearchPage, &failure);
+            return GetSearchTimeLine(r.service, out, r.credential, r.param1, count, kSearchPage,
+                                     &failure);
     }
     return false;
 }
@@ -69,6 +54,6 @@ void CGetTimeLineThread::run() {
         // A network or conversion failure: the page shows it and writes it to the diagnostics.
         failed = CurrentFailure();
     }
-    mPage.StoreGetResult(mGeneration, std::move(out), std::move(failed));
+    mDeliver(mRequest.generation, std::move(out), std::move(failed));
     mHandedOver = true;
 }

@@ -3,34 +3,44 @@
 #include <QThread>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/RequestFailure.h"
 #include "twitter_api/exchange/failure.h"
 #include "twitter_api/exchange/service.h"
 #include "twitter_api/model/contribution.h"
 #include "twitter_api/model/tabtype.h"
 
-class CTabMain;
+// Everything one fetch needs, read on the interface thread when it starts.
+struct SFetchRequest {
+    twitter_api::Service service;
+    twitter_api::ETabType kind = twitter_api::TIMELINE;
+    // The list's owner, or the search query already URL-encoded; param2: the list's name.
+    std::string param1;
+    std::string param2;
+    int64_t sinceId = -1;  // the newest id the day lists hold
+    std::string credential;
+    uint64_t generation = 0;  // of the day lists the fetch was made for
+};
 
-// One fetch of a page's timeline, off the interface thread. Everything the request needs from the
-// page and the settings (the since id, the credential, the page's generation) is read when the
-// thread is made, on the interface thread; the thread's only way back is CTabMain::StoreGetResult,
-// which takes the contributions or, for a request that failed, why it failed.
+// How a fetch hands its result over: the contributions or, for a request that failed, why.
+using FetchDelivery = std::function<void(uint64_t generation,
+                                         std::vector<twitter_api::ContributionPtr> contributions,
+                                         std::optional<SFailure> failure)>;
+
+// One fetch of a timeline, off the interface thread. It knows nothing of the page: its request is
+// made on the interface thread, and its only way back is the delivery, called once on this thread
+// before it ends.
 class CGetTimeLineThread : public QThread {
   public:
-    // param1: the list's owner, or the search query already URL-encoded; param2: the list's name.
-    CGetTimeLineThread(CTabMain& page, const twitter_api::Service& service,
-                       twitter_api::ETabType kind, std::string param1, std::string param2);
+    CGetTimeLineThread(SFetchRequest request, FetchDelivery deliver);
 
     // True once the result has been handed over: the thread is about to end.
     bool HandedOver() const { return mHandedOver.load(); }
-    // The page's generation the fetch was made for.
-    uint64_t Generation() const { return mGeneration; }
-
-    twitter_api::ETabType mTabType;
-    std::string mParam1;
-    std::string mParam2;
+    const SFetchRequest& Request() const { return mRequest; }
 
   protected:
     void run() override;
@@ -40,10 +50,7 @@ class CGetTimeLineThread : public QThread {
     bool Fetch(std::vector<twitter_api::ContributionPtr>& out,
                twitter_api::RequestFailure& failure) const;
 
-    CTabMain& mPage;
-    twitter_api::Service mService;
-    int64_t mSinceId;
-    std::string mCredential;
-    uint64_t mGeneration;
+    const SFetchRequest mRequest;
+    const FetchDelivery mDeliver;
     std::atomic<bool> mHandedOver{false};
 };

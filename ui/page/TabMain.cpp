@@ -7,11 +7,12 @@
 
 #include "base/ElidedLabel.h"
 #include "base/Guard.h"
+#include "base/Palette.h"
 #include "base/PictureBox.h"
 #include "base/ThemeIcons.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
-#include "page/GetTimeLineThread.h"
+#include "page/PageKinds.h"
 #include "page/StatusText.h"
 #include "page/TabMain.h"
 #include "settings/settinginfo.h"
@@ -30,31 +31,12 @@ namespace {
 constexpr int kPanelHeight = 28;
 // The width the layout's places are made for; a wider page moves the right-hand controls.
 constexpr int kLayoutWidth = 372;
-const QColor kStatusText(255, 255, 255);
-const QColor kFailureText(255, 110, 110);  // stands out from the white count on the dark strip
-
-void SetColors(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-    QPalette colors = widget->palette();
-    colors.setColor(role, color);
-    widget->setPalette(colors);
-}
 
 PictureBox* MakePictureBox(QWidget* parent, const char* name, int x) {
     auto* box = new PictureBox(parent);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(x, 2, 24, 24);
     return box;
-}
-
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', start)) {
-        parts.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
-    parts.push_back(text.substr(start));
-    return parts;
 }
 
 }  // namespace
@@ -78,19 +60,19 @@ CTabMain::~CTabMain() {
 void CTabMain::BuildControls() {
     setWindowTitle(QStringLiteral("Timeline"));
     setAutoFillBackground(true);
-    SetColors(this, QPalette::Window, QColor(20, 20, 20));
+    SetColour(this, QPalette::Window, kStripBackground);
 
     lblStatus = new ElidedLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
     lblStatus->setGeometry(128, 2, 64, 20);
     lblStatus->setAlignment(Qt::AlignCenter);
-    SetColors(lblStatus, QPalette::WindowText, kStatusText);
+    SetColour(lblStatus, QPalette::WindowText, kCountText);
 
     panelMain = new QWidget(this);
     panelMain->setObjectName(QStringLiteral("panelMain"));
     panelMain->setGeometry(0, 0, 424, kPanelHeight);
     panelMain->setAutoFillBackground(true);
-    SetColors(panelMain, QPalette::Window, QColor(20, 20, 20));
+    SetColour(panelMain, QPalette::Window, kStripBackground);
 
     pictRefresh = MakePictureBox(panelMain, "pictRefresh", 12);
     pictReaded = MakePictureBox(panelMain, "pictReaded", 40);
@@ -108,8 +90,8 @@ void CTabMain::BuildControls() {
     txtTimeLine = new TimelineView(this);
     txtTimeLine->setObjectName(QStringLiteral("txtTimeLine"));
     txtTimeLine->setGeometry(0, kPanelHeight, 424, 532);
-    SetColors(txtTimeLine, QPalette::Base, QColor(34, 34, 34));
-    SetColors(txtTimeLine, QPalette::Text, QColor(221, 221, 221));
+    SetColour(txtTimeLine, QPalette::Base, kBoxBackground);
+    SetColour(txtTimeLine, QPalette::Text, kBoxText);
     txtTimeLine->hide();
 
     btnNewEntries = new QPushButton(this);
@@ -136,7 +118,7 @@ void CTabMain::LayOutToolBar() {
     pictPost->move(202 + shift, 2);
     pictSetting->move(230 + shift, 2);
     // Beside a chooser the repeat picture takes the post picture's place, the chooser after it.
-    const bool chooser = mTabType == LISTS || mTabType == SEARCH;
+    const bool chooser = TabKind(mTabType).byChoice;
     pictRetweet->move((chooser ? 200 : 258) + shift, 2);
     if (chooser) {
         comboBox1->setGeometry(228 + shift, 2, 140, 22);
@@ -158,24 +140,7 @@ void CTabMain::PlaceNewEntriesMark() {
 }
 
 void CTabMain::SetCaption(ETabType kind) {
-    switch (kind) {
-        case TIMELINE:
-            setWindowTitle(tr("Timeline"));
-            return;
-        case MENTIONS:
-            setWindowTitle(tr("Mentions"));
-            return;
-        case DIRECTMESSAGES:
-            setWindowTitle(tr("DirectMessages"));
-            return;
-        case LISTS:
-            setWindowTitle(tr("Lists"));
-            return;
-        case SEARCH:
-            setWindowTitle(tr("Search"));
-            return;
-    }
-    throw AssertionError("mTabType error");
+    setWindowTitle(PageCaption(kind));
 }
 
 void CTabMain::LoadIcons() {
@@ -204,6 +169,8 @@ void CTabMain::Subscribe() {
         return [this, handler] { RunGuarded(this, [this, handler] { (this->*handler)(); }); };
     };
     connect(pictRefresh, &PictureBox::clicked, this, guarded(&CTabMain::OnRefreshClick));
+    // Ended, a fetch thread has stored its result; the page applies it at once.
+    connect(&mFetch, &PageFetch::Ended, this, guarded(&CTabMain::OnFetchEnded));
     connect(pictReaded, &PictureBox::clicked, this, guarded(&CTabMain::MarkAsRead));
     connect(pictPost, &PictureBox::clicked, this, guarded(&CTabMain::OpenNewPost));
     connect(pictSetting, &PictureBox::clicked, this, guarded(&CTabMain::OpenSettings));
@@ -240,7 +207,7 @@ void CTabMain::ReplaceDayLists() {
 
 void CTabMain::StartUp() {
     mStarted = true;
-    if (mTabType == LISTS || mTabType == SEARCH) {
+    if (TabKind(mTabType).byChoice) {
         comboBox1->show();
         if (mTabType == SEARCH) {
             comboBox1->setEditable(true);
@@ -262,179 +229,6 @@ void CTabMain::SetHosts(const HostConfig& hosts) {
     mContext.service.hosts = hosts;
 }
 
-// What a server does not have is not asked for: the chooser says so instead.
-QString CTabMain::AbsentChoices() const {
-    const SRouteTable& routes = RoutesOf(mContext.service.hosts.flavour);
-    if (mTabType == SEARCH && !routes.savedSearches.Available()) {
-        return tr("このサーバーには保存した検索がありません");
-    }
-    if (mTabType == LISTS && !routes.listSubscriptions.Available()) {
-        return tr("このサーバーにはリストの購読がありません");
-    }
-    return {};
-}
-
-void CTabMain::RequestChoices() {
-    if (mTabType != LISTS && mTabType != SEARCH) {
-        return;
-    }
-    const QString absent = AbsentChoices();
-    comboBox1->setToolTip(absent);
-    const bool noneToAskFor = mTabType == SEARCH && !absent.isEmpty();
-    SetChooserPlaceholder(noneToAskFor ? absent : QString());
-    if (noneToAskFor) {
-        ++mChoiceRequest;  // an answer still on its way from another server does not count
-        comboBox1->setEnabled(true);
-        return;
-    }
-    // Without an account there are no lists or saved searches to ask for; saving one in the
-    // settings dialog resets the page, which asks then.
-    if (!HasAccount()) {
-        return;
-    }
-    const std::string credential = gSetting->Credential();
-    const uint64_t request = ++mChoiceRequest;
-    comboBox1->setEnabled(false);
-    SetChooserPlaceholder(tr("読み込み中"));
-    const ETabType kind = mTabType;
-    const Service service = mContext.service;
-    mCalls.Start<std::vector<std::string>>(
-        this,
-        [kind, service, credential] {
-            // A refused request or an answer that is no document fails the whole choice.
-            RequestFailure failure;
-            const auto checked = [&failure](std::vector<std::string> entries) {
-                if (!failure.message.empty()) {
-                    throw RequestFailed(failure);
-                }
-                return entries;
-            };
-            if (kind == SEARCH) {
-                return checked(GetUserSavedSearches(service, credential, &failure));
-            }
-            std::vector<std::string> entries = checked(GetUserLists(service, credential, &failure));
-            const std::vector<std::string> subscribed =
-                checked(GetUserListSubscriptions(service, credential, &failure));
-            entries.insert(entries.end(), subscribed.begin(), subscribed.end());
-            return entries;
-        },
-        [this, request](CallOutcome<std::vector<std::string>> outcome) {
-            // A later reset asked again; only its answer counts.
-            if (request == mChoiceRequest) {
-                ApplyChoices(std::move(outcome));
-            }
-        });
-}
-
-void CTabMain::ApplyChoices(CallOutcome<std::vector<std::string>> outcome) {
-    comboBox1->setEnabled(true);
-    SetChooserPlaceholder(QString());
-    if (!outcome.value) {
-        // The chooser, its choice and the page stay as they were.
-        mContext.service.diagnostics->WriteLine("FillComboBox failed: " + outcome.failure.message);
-        // The lists are asked of the versioned host, the saved searches of the main one.
-        ShowFailure(outcome.failure, mTabType == LISTS ? HostKind::Versioned : HostKind::Main);
-        SetFetchFailed(true);
-        return;
-    }
-    const std::optional<SComboBoxValue> shown =
-        mShownChoice >= 0 && static_cast<size_t>(mShownChoice) < mComboValues.size()
-            ? std::optional(mComboValues[static_cast<size_t>(mShownChoice)])
-            : std::nullopt;
-    ReplaceChoices(*outcome.value);
-    SetFetchFailed(false);
-    // A query the user typed stays shown; the saved searches wait in the list.
-    if (!mTypedQuery.empty()) {
-        comboBox1->setCurrentIndex(-1);
-        comboBox1->setEditText(QString::fromStdString(mTypedQuery));
-        mShownChoice = -1;
-        ShowUnreadCount();
-        return;
-    }
-    const int chosen = comboBox1->currentIndex();
-    if (shown && chosen >= 0 &&
-        mComboValues[static_cast<size_t>(chosen)].mUserName == shown->mUserName &&
-        mComboValues[static_cast<size_t>(chosen)].mListName == shown->mListName) {
-        // Still the choice whose entries are shown.
-        mShownChoice = chosen;
-        ShowUnreadCount();
-        return;
-    }
-    ReplaceDayLists();
-    DropGetResult();
-    txtTimeLine->Clear();
-    LoadLogs();
-    // The answer came while the page is not on screen: its text is built now, not when it is
-    // first looked at.
-    if (!isVisible()) {
-        PrepareView();
-    }
-    emit ReloadDueChanged();
-}
-
-// An editable chooser shows its placeholder in its text field.
-void CTabMain::SetChooserPlaceholder(const QString& text) {
-    comboBox1->setPlaceholderText(text);
-    if (comboBox1->lineEdit() != nullptr) {
-        comboBox1->lineEdit()->setPlaceholderText(text);
-    }
-}
-
-void CTabMain::ReplaceChoices(const std::vector<std::string>& entries) {
-    const std::vector<SComboBoxValue> before = std::move(mComboValues);
-    const int shown = mShownChoice;
-    comboBox1->clear();
-    mComboValues.clear();
-    FillComboBox(entries);
-    int chosen = 0;
-    if (shown >= 0 && static_cast<size_t>(shown) < before.size()) {
-        const SComboBoxValue& was = before[static_cast<size_t>(shown)];
-        for (size_t item = 0; item < mComboValues.size(); ++item) {
-            if (mComboValues[item].mUserName == was.mUserName &&
-                mComboValues[item].mListName == was.mListName) {
-                chosen = static_cast<int>(item);
-                break;
-            }
-        }
-    }
-    comboBox1->setCurrentIndex(mComboValues.empty() ? -1 : chosen);
-}
-
-void CTabMain::FillComboBox(const std::vector<std::string>& entries) {
-    for (const std::string& entry : entries) {
-        if (mTabType == SEARCH) {
-            mComboValues.push_back({entry, entry});
-            comboBox1->addItem(QString::fromStdString(DecodeCharacterReferences(entry)));
-            continue;
-        }
-        // Every entry holds "name,owner"; one without a comma names no owner and is left out.
-        const std::vector<std::string> parts = SplitAtCommas(entry);
-        if (parts.size() < 2) {
-            continue;
-        }
-        mComboValues.push_back({parts[1], parts[0]});
-        comboBox1->addItem(QString::fromStdString(parts[0]));
-    }
-}
-
-std::optional<std::string> CTabMain::LogParam() const {
-    if (mTabType != LISTS && mTabType != SEARCH) {
-        return std::string();
-    }
-    if (mTabType == SEARCH && !mTypedQuery.empty()) {
-        return EncodeQueryFileName(mTypedQuery);
-    }
-    if (comboBox1->currentIndex() < 0) {
-        return std::nullopt;
-    }
-    // The item's text: an editable chooser's field may hold what is being typed.
-    return comboBox1->itemText(comboBox1->currentIndex()).toStdString();
-}
-
-int32_t CTabMain::UnreadCount() const {
-    return mYesterdayList->GetUnreadCount() + mTodayList->GetUnreadCount();
-}
-
 bool CTabMain::HasAccount() {
     try {
         return !gSetting->GetAccountName().empty();
@@ -445,8 +239,23 @@ bool CTabMain::HasAccount() {
 }
 
 void CTabMain::ShowStatus(const QString& text) {
-    SetColors(lblStatus, QPalette::WindowText, kStatusText);
+    SetColour(lblStatus, QPalette::WindowText, kCountText);
     lblStatus->SetFullText(text);
+}
+
+void CTabMain::DescribeButtons(const SButtonHints& hints) {
+    pictRefresh->setToolTip(hints.refresh);
+    pictReaded->setToolTip(hints.markRead);
+    pictReply->setToolTip(hints.reply);
+    pictFavorite->setToolTip(hints.favorite);
+    pictRetweet->setToolTip(hints.retweet);
+    pictPost->setToolTip(hints.post);
+    pictSetting->setToolTip(hints.settings);
+    txtTimeLine->setTabChangesFocus(true);
+}
+
+void CTabMain::FocusTimeline() {
+    txtTimeLine->setFocus();
 }
 
 void CTabMain::ShowUnreadCount() {
@@ -457,7 +266,7 @@ void CTabMain::ShowUnreadCount() {
 
 void CTabMain::ShowFailure(const SFailure& failure, HostKind host, const QString& what) {
     const SStatusText status = FailureStatus(failure, mContext.service.hosts.For(host), what);
-    SetColors(lblStatus, QPalette::WindowText, kFailureText);
+    SetColour(lblStatus, QPalette::WindowText, kFailureText);
     lblStatus->SetFullText(status.text, status.detail, status.settingsLink);
 }
 
@@ -469,15 +278,5 @@ void CTabMain::SetFetchFailed(bool failed) {
 }
 
 HostKind CTabMain::FetchHost() const {
-    switch (mTabType) {
-        case LISTS:
-            return HostKind::Versioned;
-        case SEARCH:
-            return HostKind::Search;
-        case TIMELINE:
-        case MENTIONS:
-        case DIRECTMESSAGES:
-            break;
-    }
-    return HostKind::Main;
+    return TabKind(mTabType).host;
 }

@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "base/RequestFailure.h"
 #include "base/ServiceCalls.h"
 #include "base/UiContext.h"
+#include "page/PageFetch.h"
 #include "twitter_api/exchange/service.h"
 #include "twitter_api/model/contributionlistofday.h"
 #include "twitter_api/model/tabtype.h"
@@ -22,7 +22,6 @@ namespace twitter_api {
 class StatusNotes;
 }
 
-class CGetTimeLineThread;
 class ElidedLabel;
 class PictureBox;
 class QPoint;
@@ -31,26 +30,42 @@ class QPushButton;
 class TimelineView;
 
 // One page of the main window's tab control, showing the timeline of one kind. The page owns its
-// day lists (yesterday's and today's) and renders them into txtTimeLine; fetch threads hand their
-// results back through mGetContributions and mLastGetState under mStateLock, and the page collects
-// them on the interface thread as soon as the thread has ended (the main window's tick collects
-// whatever is still waiting). The other requests (the choice lists, favourites and posts) run
-// through mCalls and are applied as soon as they end. Every replacement of the day lists, and a
-// fetch cancelled, starts a new generation; a result of an earlier generation is dropped. A
-// failure only ever changes the status line: the chooser, the entries and the counts stay as
-// they were.
+// day lists (yesterday's and today's) and renders them into its timeline box; its fetches
+// (PageFetch) hand their results back through a mailbox, and the page applies them on the
+// interface thread as soon as the thread has ended (the main window's tick collects whatever is
+// still waiting). The other requests (the choice lists, favourites and posts) run through mCalls
+// and are applied as soon as they end. A failure only ever changes the status line: the chooser,
+// the entries and the counts stay as they were.
+//
+// The class is written over several files:
+//   TabMain.cpp               construction, layout, icons, start-up, the status line
+//   TabMainChooser.cpp        the lists and saved searches of the chooser, and a typed query
+//   TabMainReload.cpp         starting a fetch, the tick, applying what a fetch brought
+//   TabMainDayLogs.cpp        the day logs: showing, saving, resetting, drawing again
+//   TabMainRender.cpp         rendering entries into the box
+//   TabMainActions.cpp        mark read, post, message, reply, favourite, links
+//   TabMainStatusActions.cpp  repeat, delete, conversation, the entry menu
+// The fetch thread and its mailbox are PageFetch.cpp and GetTimeLineThread.cpp.
 class CTabMain : public QWidget {
     Q_OBJECT
 
   public:
-    enum ELastGetState : uint8_t {
-        NOTHING = 0,
-        COMPLETED = 1,
-    };
+    using ELastGetState = PageFetch::ELastGetState;
 
     struct SComboBoxValue {
         std::string mUserName;  // the list's owner; the saved search on the search page
         std::string mListName;  // the list's name; the saved search on the search page
+    };
+
+    // The tool tips of the tool-bar pictures, shortcuts included.
+    struct SButtonHints {
+        QString refresh;
+        QString markRead;
+        QString reply;
+        QString favorite;
+        QString retweet;
+        QString post;
+        QString settings;
     };
 
     CTabMain(const UiContext& context, twitter_api::ETabType kind, QWidget* parent = nullptr);
@@ -83,13 +98,9 @@ class CTabMain : public QWidget {
     // reload is off, a fetch runs or there is nothing to fetch yet.
     std::optional<int64_t> NextReloadDue() const;
 
-    // The one way a fetch thread hands its result over: the result (or the failure), then
-    // COMPLETED, under the state lock. A result of another generation than the page's is
-    // dropped: the lists it was asked for have been replaced, or the fetch was cancelled.
-    void StoreGetResult(uint64_t generation,
-                        std::vector<twitter_api::ContributionPtr> contributions,
-                        std::optional<SFailure> failure = std::nullopt);
-    uint64_t Generation() const;
+    // The page's fetches: their threads and the mailbox they leave their results in.
+    PageFetch& Fetch() { return mFetch; }
+    const PageFetch& Fetch() const { return mFetch; }
 
     // Waits until the page's fetch threads and other requests have ended or the deadline has
     // passed; true when none is still running.
@@ -154,34 +165,26 @@ class CTabMain : public QWidget {
     // The sum of both day lists' unread counts.
     int32_t UnreadCount() const;
 
-    ElidedLabel* lblStatus = nullptr;
-    QWidget* panelMain = nullptr;
-    PictureBox* pictRefresh = nullptr;
-    PictureBox* pictReaded = nullptr;
-    PictureBox* pictPost = nullptr;
-    PictureBox* pictSetting = nullptr;
-    PictureBox* pictFavorite = nullptr;
-    PictureBox* pictReply = nullptr;
-    PictureBox* pictRetweet = nullptr;
-    QComboBox* comboBox1 = nullptr;
-    TimelineView* txtTimeLine = nullptr;
-    // Over the text's lower edge while entries that arrived wait below the part in view.
-    QPushButton* btnNewEntries = nullptr;
+    // Empties the chooser and fills it with the entries ("name,owner" for a list, the query for a
+    // saved search), choosing the item shown before when it is among them and the first one
+    // otherwise.
+    void ReplaceChoices(const std::vector<std::string>& entries);
+    // An automatic reload started at whenMs; the next is due an interval later.
+    void NoteAutoReload(int64_t whenMs) { mLastAutoReloadTime = whenMs; }
+    // The tool-bar pictures' tool tips; the box then leaves Tab to move the focus.
+    void DescribeButtons(const SButtonHints& hints);
+    // Puts the keyboard focus in the timeline box.
+    void FocusTimeline();
 
-    twitter_api::ETabType mTabType;
-    std::string mCurrentDate = "19700101";
-    int64_t mLastAutoReloadTime = 0;
-    twitter_api::ContributionListPtr mYesterdayList;
-    twitter_api::ContributionListPtr mTodayList;
-    ELastGetState mLastGetState = NOTHING;
-    std::vector<twitter_api::ContributionPtr> mGetContributions;
-    std::vector<std::unique_ptr<CGetTimeLineThread>> mGetThreads;
-    QIcon mCancelIcon;  // on pictRefresh while a fetch runs
-    int32_t mLastReadPosition = 0;
-    std::vector<SComboBoxValue> mComboValues;
-    // The query the user typed on the search page, shown instead of a saved search; empty when a
-    // saved search is shown.
-    std::string mTypedQuery;
+    twitter_api::ETabType Kind() const { return mTabType; }
+    const std::string& CurrentDate() const { return mCurrentDate; }
+    int64_t LastAutoReloadTime() const { return mLastAutoReloadTime; }
+    const twitter_api::ContributionListPtr& Yesterday() const { return mYesterdayList; }
+    const twitter_api::ContributionListPtr& Today() const { return mTodayList; }
+    int32_t LastReadPosition() const { return mLastReadPosition; }
+    const std::vector<SComboBoxValue>& Choices() const { return mComboValues; }
+    // The query the user typed on the search page; empty when a saved search is shown.
+    const std::string& TypedQuery() const { return mTypedQuery; }
 
   signals:
     // Whenever the status label shows the unread count anew.
@@ -202,6 +205,31 @@ class CTabMain : public QWidget {
   private:
     enum class LastEntry { EndsWithText, Unbounded };
 
+    // The widgets, found by these object names.
+    ElidedLabel* lblStatus = nullptr;
+    QWidget* panelMain = nullptr;
+    PictureBox* pictRefresh = nullptr;
+    PictureBox* pictReaded = nullptr;
+    PictureBox* pictPost = nullptr;
+    PictureBox* pictSetting = nullptr;
+    PictureBox* pictFavorite = nullptr;
+    PictureBox* pictReply = nullptr;
+    PictureBox* pictRetweet = nullptr;
+    QComboBox* comboBox1 = nullptr;
+    TimelineView* txtTimeLine = nullptr;
+    // Over the text's lower edge while entries that arrived wait below the part in view.
+    QPushButton* btnNewEntries = nullptr;
+
+    twitter_api::ETabType mTabType;
+    std::string mCurrentDate = "19700101";
+    int64_t mLastAutoReloadTime = 0;
+    twitter_api::ContributionListPtr mYesterdayList;
+    twitter_api::ContributionListPtr mTodayList;
+    QIcon mCancelIcon;  // on pictRefresh while a fetch runs
+    int32_t mLastReadPosition = 0;
+    std::vector<SComboBoxValue> mComboValues;
+    std::string mTypedQuery;
+
     void BuildControls();
     // The tool bar keeps the layout's places up to its width; a wider page gives the status line
     // the room, the pictures and the chooser on the right keeping to the right edge.
@@ -217,9 +245,6 @@ class CTabMain : public QWidget {
     // What the chooser lacks on this server: the text it shows for it, or none.
     QString AbsentChoices() const;
     void ApplyChoices(CallOutcome<std::vector<std::string>> outcome);
-    // Empties the chooser and fills it with the entries, choosing the item shown before when it
-    // is among them and the first one otherwise.
-    void ReplaceChoices(const std::vector<std::string>& entries);
     void FillComboBox(const std::vector<std::string>& entries);
     void OpenLink(const QString& text);
 
@@ -248,7 +273,9 @@ class CTabMain : public QWidget {
     // The name parameter of this page's log files: empty on the pages without a chooser, the
     // selected item's text on the lists and search pages, nothing when no item is selected there.
     std::optional<std::string> LogParam() const;
-    // The server whose account the log files belong to; empty on the service.
+    // The account whose log files the page reads and writes, and its server (empty on the
+    // service).
+    std::string LogUser() const;
     std::string LogServer() const;
     // The contribution whose entry holds the caret, or none.
     twitter_api::ContributionPtr ContributionAtCaret(LastEntry lastEntry) const;
@@ -258,8 +285,6 @@ class CTabMain : public QWidget {
     void CollectFinishedThreads();
     // A fetch thread has ended: its result is applied now rather than at the next tick.
     void OnFetchEnded();
-    bool FetchRunning() const;
-    void DropGetResult();
     void ApplyFavorite(const twitter_api::ContributionPtr& contribution, CallOutcome<bool> outcome);
     void ApplyRetweet(CallOutcome<bool> outcome);
     void ApplyDelete(const twitter_api::ContributionPtr& contribution,
@@ -278,9 +303,7 @@ class CTabMain : public QWidget {
     void StrikeThrough(const twitter_api::CContribution& contribution);
 
     UiContext mContext;
-    mutable std::mutex mStateLock;
-    uint64_t mGeneration = 0;             // under mStateLock
-    std::optional<SFailure> mGetFailure;  // under mStateLock: why the fetch failed
+    PageFetch mFetch;
     uint64_t mChoiceRequest = 0;          // the choice request whose answer is awaited
     int mShownChoice = -1;                // the chooser's item whose logs are shown
     bool mStarted = false;

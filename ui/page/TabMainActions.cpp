@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "base/ElidedLabel.h"
+#include "base/Palette.h"
 #include "base/PictureBox.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
@@ -11,7 +12,6 @@
 #include "page/TabMain.h"
 #include "post/DialogPost.h"
 #include "settings/settinginfo.h"
-#include "textview/EntryColors.h"
 #include "textview/TimelineView.h"
 #include "twitter_api/conversions/text.h"
 #include "twitter_api/logstore/logstore.h"
@@ -60,7 +60,9 @@ void CTabMain::MarkAsRead(bool onlyBeforeCaret) {
             continue;
         }
         contribution->mIsRead = true;
-        txtTimeLine->Select(contribution->mTextPosition, GetTextLength(contribution->ShownName()));
+        txtTimeLine->Select(
+            contribution->mTextPosition,
+            GetTextLength(contribution->ShownName(contribution->mUserNameShowType)));
         txtTimeLine->SetSelectionColor(kReadName);
         mLastReadPosition = contribution->mTextPosition;
     }
@@ -194,53 +196,4 @@ void CTabMain::ApplyFavorite(const ContributionPtr& contribution, CallOutcome<bo
 
 void CTabMain::OpenLink(const QString& text) {
     OpenLinkOrTell(this, text);
-}
-
-void CTabMain::OnComboSelectionChanged() {
-    // Choosing what is already shown keeps the page as it is, unsaved stars and a waiting result
-    // included.
-    if (comboBox1->currentIndex() == mShownChoice && mTypedQuery.empty()) {
-        return;
-    }
-    mTypedQuery.clear();
-    mShownChoice = comboBox1->currentIndex();
-    ShowChosenLogs();
-}
-
-void CTabMain::OnQueryEntered() {
-    const QString text = comboBox1->currentText().trimmed();
-    // The name of a saved search chooses that search.
-    if (const int saved = comboBox1->findText(text); saved >= 0) {
-        comboBox1->setCurrentIndex(saved);
-        OnComboSelectionChanged();
-        return;
-    }
-    if (text.isEmpty() || text.toStdString() == mTypedQuery) {
-        return;
-    }
-    mTypedQuery = text.toStdString();
-    mShownChoice = -1;
-    comboBox1->setCurrentIndex(-1);
-    comboBox1->setEditText(text);
-    ShowChosenLogs();
-}
-
-void CTabMain::ShowChosenLogs() {
-    ReplaceDayLists();
-    DropGetResult();
-    txtTimeLine->Clear();
-    txtTimeLine->hide();
-    const std::optional<std::string> name = LogParam();
-    if (name) {
-        LoadDays(*name, 10);
-    }
-    txtTimeLine->show();
-    ShowUnreadCount();
-    mNewEntries = 0;
-    UpdateNewEntriesMark();
-    if (name) {
-        SaveDayLog(mTodayList, *name);
-        // What the logs do not hold yet is asked for at once.
-        StartGetTimeLine();
-    }
 }

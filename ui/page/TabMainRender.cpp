@@ -53,10 +53,11 @@ void CTabMain::AddContributions(std::vector<ContributionPtr>& items,
         times.reserve(items.size());
         LocalOffsets offsets;
         for (const ContributionPtr& contribution : items) {
+            // Recorded in the entry, since its log record holds the choice it was drawn with.
             contribution->mUserNameShowType = gSetting->mUserNameShowType;
             times.push_back(
                 ShownTime(contribution->mCreatedAt.view(), *mContext.japanTime, offsets));
-            AppendEntryText(*contribution, times.back(), text);
+            AppendEntryText(*contribution, contribution->mUserNameShowType, times.back(), text);
         }
         int32_t position = txtTimeLine->TextLength();
         txtTimeLine->Append(text);
@@ -92,13 +93,15 @@ void CTabMain::RenderEntry(CContribution& contribution, const std::string& time,
     if (contribution.mIsRead) {
         mLastReadPosition = position;
     }
-    position = StyleEntry(*txtTimeLine, contribution, time, position);
+    position =
+        StyleEntry(*txtTimeLine, contribution, contribution.mUserNameShowType, time, position);
 }
 
 // A status deleted at the service: its name and text are struck through.
 void CTabMain::StrikeThrough(const CContribution& contribution) {
     static const QFont struckFont = StruckFont();
-    txtTimeLine->Select(contribution.mTextPosition, GetTextLength(contribution.ShownName()) + 1 +
-                                                        GetTextLength(contribution.mText.view()));
+    txtTimeLine->Select(contribution.mTextPosition,
+                        GetTextLength(contribution.ShownName(contribution.mUserNameShowType)) + 1 +
+                            GetTextLength(contribution.mText.view()));
     txtTimeLine->SetSelectionFont(struckFont);
 }

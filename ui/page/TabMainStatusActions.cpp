@@ -131,7 +131,7 @@ void CTabMain::DeleteSelected() {
             RequestFailure failure;
             return Checked(DestroyStatus(service, credential, id, &failure), failure);
         },
-        [this, contribution, notes, generation = Generation()](CallOutcome<bool> outcome) {
+        [this, contribution, notes, generation = mFetch.Generation()](CallOutcome<bool> outcome) {
             ApplyDelete(contribution, notes, generation, std::move(outcome));
         });
 }
@@ -146,7 +146,7 @@ void CTabMain::ApplyDelete(const ContributionPtr& contribution, StatusNotes* not
         return;
     }
     notes->AddDeleted(contribution->mId);
-    if (generation == Generation()) {
+    if (generation == mFetch.Generation()) {
         const TimelineView::KeptPlace place(*txtTimeLine);
         StrikeThrough(*contribution);
     }
@@ -191,11 +191,9 @@ void CTabMain::OpenConversation(const ContributionPtr& reply, CallOutcome<SConve
     if (StatusNotes* notes = Notes()) {
         notes->AddReplies(conversation.statuses, mContext.logWriter.get());
     }
-    for (const ContributionPtr& status : conversation.statuses) {
-        status->mUserNameShowType = gSetting->mUserNameShowType;
-    }
     conversation.statuses.push_back(reply);
-    auto* window = new CConversationWindow(conversation.statuses, conversation.failure, this);
+    auto* window = new CConversationWindow(conversation.statuses, conversation.failure,
+                                           gSetting->mUserNameShowType, this);
     window->setObjectName(QStringLiteral("dlgConversation"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();

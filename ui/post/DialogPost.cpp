@@ -13,6 +13,7 @@
 
 #include "base/DialogKeys.h"
 #include "base/Guard.h"
+#include "base/Palette.h"
 #include "base/ServiceCalls.h"
 #include "base/UiContext.h"
 #include "common/diagnostics.h"
@@ -21,19 +22,6 @@
 #include "twitter_api/conversions/text.h"
 #include "twitter_api/exchange/service.h"
 #include "twitter_api/requests/status.h"
-
-namespace {
-
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-const QColor kCountColour(255, 255, 255);
-const QColor kOverLimitColour(255, 90, 90);
-
-}  // namespace
 
 CDialogPost::CDialogPost(const UiContext& context, const std::string& text, int64_t replyId,
                          QWidget* parent, ServiceCalls* calls)
@@ -93,7 +81,7 @@ void CDialogPost::Start(const std::string& text) {
 CDialogPost::~CDialogPost() = default;
 
 void CDialogPost::InitializeComponent() {
-    SetColour(this, QPalette::Window, QColor(20, 20, 20));
+    SetColour(this, QPalette::Window, kStripBackground);
     setAutoFillBackground(true);
     setWindowTitle(tr("Tweet Form"));
     resize(256, 133);
@@ -108,14 +96,14 @@ void CDialogPost::InitializeComponent() {
     QFont font(QStringLiteral("Microsoft Sans Serif"));
     font.setPointSize(12);
     lblRestString->setFont(font);
-    SetColour(lblRestString, QPalette::WindowText, kCountColour);
+    SetColour(lblRestString, QPalette::WindowText, kCountText);
     lblRestString->setAlignment(Qt::AlignCenter);
     lblRestString->setGeometry(32, 104, 88, 24);
 
     txtTweet = new QPlainTextEdit(this);
     txtTweet->setObjectName(QStringLiteral("txtTweet"));
-    SetColour(txtTweet, QPalette::Base, QColor(34, 34, 34));
-    SetColour(txtTweet, QPalette::Text, QColor(255, 255, 255));
+    SetColour(txtTweet, QPalette::Base, kBoxBackground);
+    SetColour(txtTweet, QPalette::Text, kFieldText);
     txtTweet->setTabChangesFocus(true);
     txtTweet->setGeometry(8, 8, 240, 88);
 }
@@ -127,8 +115,8 @@ void CDialogPost::AddRecipientField(const std::string& recipient) {
     txtRecipient = new QLineEdit(QString::fromStdString(recipient), this);
     txtRecipient->setObjectName(QStringLiteral("txtRecipient"));
     txtRecipient->setPlaceholderText(tr("宛先のスクリーンネーム"));
-    SetColour(txtRecipient, QPalette::Base, QColor(34, 34, 34));
-    SetColour(txtRecipient, QPalette::Text, QColor(255, 255, 255));
+    SetColour(txtRecipient, QPalette::Base, kBoxBackground);
+    SetColour(txtRecipient, QPalette::Text, kFieldText);
     txtRecipient->setGeometry(8, 8, 240, 22);
     txtTweet->setGeometry(8, 34, 240, 62);
     setTabOrder(txtRecipient, txtTweet);
@@ -263,6 +251,5 @@ bool CDialogPost::Fits() const {
 
 void CDialogPost::UpdateRestString() {
     lblRestString->setText(QString::number(mRestCount));
-    SetColour(lblRestString, QPalette::WindowText,
-              mRestCount < 0 ? kOverLimitColour : kCountColour);
+    SetColour(lblRestString, QPalette::WindowText, mRestCount < 0 ? kOverLimitText : kCountText);
 }

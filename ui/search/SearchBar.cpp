@@ -7,25 +7,12 @@
 #include <QTimer>
 
 #include "base/Guard.h"
-
-namespace {
-
-const QColor kBarBackground(20, 20, 20);  // the pages' tool bar strip
-const QColor kCountText(255, 255, 255);
-const QColor kFailureText(255, 110, 110);
-
-void SetColor(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-    QPalette colors = widget->palette();
-    colors.setColor(role, color);
-    widget->setPalette(colors);
-}
-
-}  // namespace
+#include "base/Palette.h"
 
 CSearchBar::CSearchBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("searchBar"));
     setAutoFillBackground(true);
-    SetColor(this, QPalette::Window, kBarBackground);
+    SetColour(this, QPalette::Window, kStripBackground);
 
     txtQuery = new QLineEdit(this);
     txtQuery->setObjectName(QStringLiteral("txtQuery"));
@@ -36,7 +23,7 @@ CSearchBar::CSearchBar(QWidget* parent) : QWidget(parent) {
     lblCount->setObjectName(QStringLiteral("lblCount"));
     lblCount->setMinimumWidth(56);
     lblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    SetColor(lblCount, QPalette::WindowText, kCountText);
+    SetColour(lblCount, QPalette::WindowText, kCountText);
 
     progressDays = new QProgressBar(this);
     progressDays->setObjectName(QStringLiteral("progressDays"));
@@ -83,7 +70,7 @@ void CSearchBar::ShowCount(size_t found, size_t shown, bool running) {
     }
     lblCount->setText(text);
     lblCount->setToolTip(QString());
-    SetColor(lblCount, QPalette::WindowText, kCountText);
+    SetColour(lblCount, QPalette::WindowText, kCountText);
     progressDays->setVisible(running);
 }
 
@@ -97,6 +84,6 @@ void CSearchBar::ShowProblem(const QString& message) {
     // Half the bar at most, so that the query stays in sight; the whole text in the tooltip.
     lblCount->setText(lblCount->fontMetrics().elidedText(message, Qt::ElideRight, width() / 2));
     lblCount->setToolTip(message);
-    SetColor(lblCount, QPalette::WindowText, kFailureText);
+    SetColour(lblCount, QPalette::WindowText, kFailureText);
     progressDays->hide();
 }

@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "base/Guard.h"
+#include "base/Palette.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "desktop/OpenLink.h"
 #include "post/DialogPost.h"
 #include "settings/settinginfo.h"
-#include "textview/EntryColors.h"
 #include "textview/EntryText.h"
 #include "textview/ShownTime.h"
 #include "textview/TimelineView.h"
@@ -25,14 +25,6 @@ namespace {
 // them takes a few milliseconds.
 constexpr size_t kHitsPerTurn = 40;
 
-const QColor kMatchedWord(96, 80, 16);  // a dark amber behind the light text
-
-void SetColors(QWidget* widget, QPalette::ColorRole role, const QColor& color) {
-    QPalette colors = widget->palette();
-    colors.setColor(role, color);
-    widget->setPalette(colors);
-}
-
 }  // namespace
 
 CSearchResults::CSearchResults(const UiContext& context, QWidget* parent)
@@ -41,8 +33,8 @@ CSearchResults::CSearchResults(const UiContext& context, QWidget* parent)
     txtResults = new TimelineView(this);
     txtResults->setObjectName(QStringLiteral("txtResults"));
     // The colours of a page's box.
-    SetColors(txtResults, QPalette::Base, QColor(34, 34, 34));
-    SetColors(txtResults, QPalette::Text, QColor(221, 221, 221));
+    SetColour(txtResults, QPalette::Base, kBoxBackground);
+    SetColour(txtResults, QPalette::Text, kBoxText);
     txtResults->installEventFilter(this);
     txtResults->viewport()->installEventFilter(this);
     connect(txtResults, &TimelineView::LinkClicked, this, [this](const QString& link) {
@@ -116,11 +108,11 @@ void CSearchResults::RenderSome() {
     std::string text;
     std::vector<std::string> times;
     LocalOffsets offsets;
+    const EUserNameShowType shown = gSetting->mUserNameShowType;
     for (size_t i = 0; i < count; ++i) {
-        mWaiting[i].mEntry->mUserNameShowType = gSetting->mUserNameShowType;
         times.push_back(
             ShownTime(mWaiting[i].mEntry->mCreatedAt.view(), *mContext.japanTime, offsets));
-        AppendEntryText(*mWaiting[i].mEntry, times.back(), text);
+        AppendEntryText(*mWaiting[i].mEntry, shown, times.back(), text);
     }
     int32_t position = txtResults->TextLength();
     txtResults->Append(text);
@@ -129,8 +121,8 @@ void CSearchResults::RenderSome() {
         const int32_t start = position;
         hit.mEntry->mTextPosition = start;
         txtResults->MarkEntryStart(start);
-        position = StyleEntry(*txtResults, *hit.mEntry, times[i], start);
-        Highlight(*hit.mEntry, start);
+        position = StyleEntry(*txtResults, *hit.mEntry, shown, times[i], start);
+        Highlight(*hit.mEntry, shown, start);
         mShown.push_back({std::move(hit), start, position});
         mWaiting.pop_front();
     }
@@ -144,12 +136,12 @@ void CSearchResults::RenderSome() {
     PostRender();
 }
 
-void CSearchResults::Highlight(const CContribution& entry, int32_t start) {
+void CSearchResults::Highlight(const CContribution& entry, EUserNameShowType shown, int32_t start) {
     if (!mMatcher) {
         return;
     }
     const std::string_view text = entry.mText.view();
-    const int32_t textStart = EntryTextStart(entry, start);
+    const int32_t textStart = EntryTextStart(entry, shown, start);
     for (const STextRange& range : mMatcher->FindWords(text)) {
         const int32_t from = GetTextLength(text.substr(0, range.mStart));
         const int32_t to = GetTextLength(text.substr(0, range.mStart + range.mLength));

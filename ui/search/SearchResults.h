@@ -65,7 +65,8 @@ class CSearchResults : public QWidget {
     // Asks to render waiting hits once the events waiting meanwhile are handled.
     void PostRender();
     void RenderSome();
-    void Highlight(const twitter_api::CContribution& entry, int32_t start);
+    void Highlight(const twitter_api::CContribution& entry, twitter_api::EUserNameShowType shown,
+                   int32_t start);
     // The index of the hit whose entry holds the caret, or nothing.
     std::optional<size_t> HitAtCaret() const;
     // The change of the favourite flag of the status (or the direct message) id has ended.

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QPalette>
 
-#include "textview/EntryColors.h"
+#include "base/Palette.h"
 #include "textview/TimelineView.h"
 #include "twitter_api/conversions/text.h"
 
@@ -26,9 +26,9 @@ QFont DateFont() {
 
 }  // namespace
 
-void AppendEntryText(const twitter_api::CContribution& entry, const std::string& time,
-                     std::string& text) {
-    text += entry.ShownName();
+void AppendEntryText(const twitter_api::CContribution& entry, twitter_api::EUserNameShowType shown,
+                     const std::string& time, std::string& text) {
+    text += entry.ShownName(shown);
     text += ' ';
     text += entry.mText.view();
     text += '\n';
@@ -36,17 +36,18 @@ void AppendEntryText(const twitter_api::CContribution& entry, const std::string&
     text += " \u2605\n";
 }
 
-int32_t EntryTextStart(const twitter_api::CContribution& entry, int32_t start) {
-    return start + twitter_api::GetTextLength(entry.ShownName()) + 1;
+int32_t EntryTextStart(const twitter_api::CContribution& entry,
+                       twitter_api::EUserNameShowType shown, int32_t start) {
+    return start + twitter_api::GetTextLength(entry.ShownName(shown)) + 1;
 }
 
 int32_t StyleEntry(TimelineView& box, const twitter_api::CContribution& entry,
-                   const std::string& time, int32_t start) {
+                   twitter_api::EUserNameShowType shown, const std::string& time, int32_t start) {
     static const QFont nameFont = NameFont();
     static const QFont dateFont = DateFont();
     using twitter_api::GetTextLength;
 
-    box.Select(start, GetTextLength(entry.ShownName()));
+    box.Select(start, GetTextLength(entry.ShownName(shown)));
     box.SetSelectionColor(entry.mIsRead ? kReadName : kUnreadName);
     box.SetSelectionBackColor(box.palette().color(QPalette::Base));
     box.SetSelectionFont(nameFont);
@@ -55,7 +56,7 @@ int32_t StyleEntry(TimelineView& box, const twitter_api::CContribution& entry,
     // completes a CR LF pair with the text's last character.
     const std::string_view text = entry.mText.view();
     const int32_t lineBreak = !text.empty() && text.back() == '\r' ? 0 : 1;
-    const int32_t line = EntryTextStart(entry, start) + GetTextLength(text) + lineBreak;
+    const int32_t line = EntryTextStart(entry, shown, start) + GetTextLength(text) + lineBreak;
     const int32_t dateLength = GetTextLength(time) + 3;  // " \u2605\n"
     const int32_t end = line + dateLength;
     box.Select(line, dateLength);

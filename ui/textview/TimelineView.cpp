@@ -12,8 +12,8 @@
 #include <array>
 #include <numeric>
 
+#include "base/Palette.h"
 #include "base/PendingResize.h"
-#include "textview/EntryColors.h"
 #include "textview/StyledLayout.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "desktop/TrayIcon.h"
 #include "page/TabMain.h"
 #include "settings/settinginfo.h"
-#include "window/DialogMain.h"
 #include "window/Shortcuts.h"
 #include "window/TabCaptions.h"
 
@@ -30,35 +29,35 @@ Preferences LoadReporting(DiagnosticSink& diagnostics) {
 
 }  // namespace
 
-Comforts::Comforts(CDialogMain& window, DiagnosticSink& diagnostics)
-    : QObject(&window), mWindow(window), mPreferences(LoadReporting(diagnostics)) {
-    InstallMainShortcuts(window, [this] { Quit(); });
-    *window.Context().japanTime = mPreferences.japanTime;
-    for (CTabMain* page : window.mTabPages) {
+Comforts::Comforts(SMainParts parts, DiagnosticSink& diagnostics)
+    : QObject(&parts.window), mParts(std::move(parts)), mPreferences(LoadReporting(diagnostics)) {
+    InstallMainShortcuts(mParts, [this] { Quit(); });
+    *mParts.japanTime = mPreferences.japanTime;
+    for (CTabMain* page : mParts.pages) {
         DescribePageButtons(*page);
     }
-    ShowUnreadInCaptions(window);
+    ShowUnreadInCaptions(mParts.tabs, mParts.pages);
     notifier = new Notifier(this);
     connect(notifier, &Notifier::Activated, this, &Comforts::ShowPage);
-    tray = new TrayIcon(window.windowIcon(), this);
+    tray = new TrayIcon(mParts.window.windowIcon(), this);
     connect(tray, &TrayIcon::ShowHideRequested, this, &Comforts::ToggleShown);
     connect(tray, &TrayIcon::ReloadAllRequested, this,
-            [this] { RunGuarded(&mWindow, [this] { ReloadAll(); }); });
+            [this] { RunGuarded(&mParts.window, [this] { ReloadAll(); }); });
     connect(tray, &TrayIcon::QuitRequested, this, &Comforts::Quit);
     WatchPages();
     RestoreWindow();
     tray->SetWanted(mPreferences.showTray);
-    window.installEventFilter(this);
+    mParts.window.installEventFilter(this);
 }
 
 void Comforts::WatchPages() {
-    for (CTabMain* page : mWindow.mTabPages) {
+    for (CTabMain* page : mParts.pages) {
         connect(page, &CTabMain::UnreadCountChanged, this,
                 [this] { tray->SetUnreadCount(TotalUnread()); });
         connect(page, &CTabMain::ContributionsArrived, this,
                 [this, page](const std::vector<ContributionPtr>& arrived) {
                     if (mPreferences.notify) {
-                        notifier->Notify(page->mTabType, arrived, gSetting->GetAccountName());
+                        notifier->Notify(page->Kind(), arrived, gSetting->GetAccountName());
                     }
                 });
     }
@@ -66,7 +65,7 @@ void Comforts::WatchPages() {
 
 int32_t Comforts::TotalUnread() const {
     int32_t total = 0;
-    for (const CTabMain* page : mWindow.mTabPages) {
+    for (const CTabMain* page : mParts.pages) {
         total += page->UnreadCount();
     }
     return total;
@@ -80,8 +79,8 @@ void Comforts::ApplyPreferences() {
     tray->SetWanted(mPreferences.showTray);
     if (stored.japanTime != mPreferences.japanTime) {
         mPreferences.japanTime = stored.japanTime;
-        *mWindow.Context().japanTime = stored.japanTime;
-        for (CTabMain* page : mWindow.mTabPages) {
+        *mParts.japanTime = stored.japanTime;
+        for (CTabMain* page : mParts.pages) {
             page->RenderAgain();
         }
     }
@@ -89,41 +88,41 @@ void Comforts::ApplyPreferences() {
 
 void Comforts::RestoreWindow() {
     if (!mPreferences.windowGeometry.isEmpty()) {
-        mWindow.restoreGeometry(mPreferences.windowGeometry);
+        mParts.window.restoreGeometry(mPreferences.windowGeometry);
     }
-    if (mPreferences.page >= 0 && mPreferences.page < mWindow.tabMain->count()) {
-        mWindow.tabMain->setCurrentIndex(mPreferences.page);
+    if (mPreferences.page >= 0 && mPreferences.page < mParts.tabs.count()) {
+        mParts.tabs.setCurrentIndex(mPreferences.page);
     }
 }
 
 void Comforts::RememberWindow() {
     // The dialog may have changed the other choices since this window read them.
     Preferences stored = LoadPreferences();
-    stored.windowGeometry = mWindow.saveGeometry();
-    stored.page = mWindow.tabMain->currentIndex();
+    stored.windowGeometry = mParts.window.saveGeometry();
+    stored.page = mParts.tabs.currentIndex();
     SavePreferences(stored);
 }
 
 void Comforts::ShowPage(ETabType kind) {
-    mWindow.tabMain->setCurrentIndex(static_cast<int>(kind));
-    mWindow.showNormal();
-    mWindow.raise();
-    mWindow.activateWindow();
-    mWindow.mTabPages[static_cast<size_t>(kind)]->ShowNewEntries();
+    mParts.tabs.setCurrentIndex(static_cast<int>(kind));
+    mParts.window.showNormal();
+    mParts.window.raise();
+    mParts.window.activateWindow();
+    mParts.pages[static_cast<size_t>(kind)]->ShowNewEntries();
 }
 
 void Comforts::ToggleShown() {
-    if (mWindow.isVisible() && !mWindow.isMinimized()) {
-        mWindow.hide();
+    if (mParts.window.isVisible() && !mParts.window.isMinimized()) {
+        mParts.window.hide();
         return;
     }
-    mWindow.showNormal();
-    mWindow.raise();
-    mWindow.activateWindow();
+    mParts.window.showNormal();
+    mParts.window.raise();
+    mParts.window.activateWindow();
 }
 
 void Comforts::ReloadAll() {
-    for (CTabMain* page : mWindow.mTabPages) {
+    for (CTabMain* page : mParts.pages) {
         if (!page->IsFetching()) {
             page->OnRefreshClick();
         }
@@ -132,18 +131,18 @@ void Comforts::ReloadAll() {
 
 void Comforts::Quit() {
     mQuitting = true;
-    mWindow.close();
+    mParts.window.close();
     // A window already hidden in the tray is no last window to close.
     QCoreApplication::quit();
 }
 
 bool Comforts::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &mWindow || event->type() != QEvent::Close) {
+    if (watched != &mParts.window || event->type() != QEvent::Close) {
         return false;
     }
     if (!mQuitting && mPreferences.closeToTray && tray->IsShown()) {
         event->ignore();
-        mWindow.hide();
+        mParts.window.hide();
         return true;
     }
     RememberWindow();

@@ -4,8 +4,8 @@
 
 #include "desktop/Preferences.h"
 #include "twitter_api/model/tabtype.h"
+#include "window/MainParts.h"
 
-class CDialogMain;
 class DiagnosticSink;
 class Notifier;
 class TrayIcon;
@@ -19,7 +19,7 @@ class Comforts : public QObject {
   public:
     // Restores the window's place and page at once; the rest follows the preferences file. A
     // preferences file that cannot be read leaves the defaults, and a diagnostic line says why.
-    Comforts(CDialogMain& window, DiagnosticSink& diagnostics);
+    Comforts(SMainParts parts, DiagnosticSink& diagnostics);
 
     // Reads the preferences file again, after the settings dialog has changed it; a changed time
     // zone draws every page again.
@@ -43,7 +43,7 @@ class Comforts : public QObject {
     void WatchPages();
     int32_t TotalUnread() const;
 
-    CDialogMain& mWindow;
+    SMainParts mParts;
     Preferences mPreferences;
     bool mQuitting = false;
 };

@@ -30,8 +30,6 @@
 
 using namespace twitter_api;
 
-CDialogMain* gDialogMain = nullptr;
-
 namespace {
 
 constexpr int kFirstTickMs = 3000;
@@ -54,15 +52,8 @@ CDialogMain::CDialogMain(const UiContext& context, QWidget* parent)
     mContext.icons = std::make_shared<IconShelf>();
     UseDarkMessageBoxes();
     BuildControls();
-    gDialogMain = this;
-    try {
-        setWindowIcon(LoadIconFile("dat/comments.ico"));
-    } catch (...) {
-        // A window that failed to build is no main window.
-        gDialogMain = nullptr;
-        throw;
-    }
-    mComforts = new Comforts(*this, *mContext.service.diagnostics);
+    setWindowIcon(LoadIconFile("dat/comments.ico"));
+    mComforts = new Comforts(MainParts(), *mContext.service.diagnostics);
     mIdleWork = new IdleQueue(this);
     mTicker = new QTimer(this);
     mTicker->setSingleShot(true);
@@ -80,9 +71,6 @@ CDialogMain::CDialogMain(const UiContext& context, QWidget* parent)
 CDialogMain::~CDialogMain() {
     if (mContext.logWriter) {
         mContext.logWriter->SetFailureListener(nullptr);
-    }
-    if (gDialogMain == this) {
-        gDialogMain = nullptr;
     }
 }
 
@@ -104,10 +92,8 @@ void CDialogMain::BuildControls() {
         auto* page = new CTabMain(mContext, static_cast<ETabType>(kind));
         mTabPages[static_cast<size_t>(kind)] = page;
         tabMain->addTab(page, page->windowTitle());
-        connect(page, &CTabMain::SettingsRequested, this, [this, page] {
-            CDialogSetting dialog(page);
-            dialog.exec();
-        });
+        connect(page, &CTabMain::SettingsRequested, this,
+                [this, page] { MakeSettingsDialog(page)->exec(); });
         connect(page, &CTabMain::ReloadDueChanged, this, &CDialogMain::ScheduleTick);
     }
     // A page chosen before its turn to start in the background starts at once.
@@ -163,7 +149,7 @@ CSearchController& CDialogMain::Search() {
     fill->insertWidget(fill->indexOf(tabMain) + 1, searchResults);
     mSearch = new CSearchController(mContext, searchBar, searchResults, tabMain, this);
     connect(mSearch, &CSearchController::Closed, this, [this] {
-        mTabPages.at(static_cast<size_t>(tabMain->currentIndex()))->txtTimeLine->setFocus();
+        mTabPages.at(static_cast<size_t>(tabMain->currentIndex()))->FocusTimeline();
     });
     return *mSearch;
 }
@@ -179,6 +165,46 @@ void CDialogMain::ChangeHosts(const HostConfig& hosts) {
     }
     if (mSearch) {
         mSearch->SetHosts(hosts);
+    }
+}
+
+SMainParts CDialogMain::MainParts() {
+    return SMainParts{
+        *this,
+        *tabMain,
+        mTabPages,
+        mContext.japanTime,
+        pictSearch,
+        [this] { Search().Open(); },
+        [this] { return SearchResultsShown(); },
+        [this] { searchResults->ReplyToSelected(); },
+        [this] { searchResults->ToggleFavorite(); },
+    };
+}
+
+std::unique_ptr<CDialogSetting> CDialogMain::MakeSettingsDialog(QWidget* over) {
+    // The server row finds a server with the first page's calls, which end with the window.
+    auto dialog = std::make_unique<CDialogSetting>(
+        over, SRequestPlace{mContext.service, &mTabPages[TIMELINE]->Calls()});
+    connect(dialog.get(), &CDialogSetting::Applied, this,
+            [this](const CDialogSetting::SApplied& applied) { ApplySettings(applied); });
+    connect(dialog.get(), &CDialogSetting::Saved, this, [this] {
+        mComforts->ApplyPreferences();
+        // Automatic reload may have been switched on or off.
+        ScheduleTick();
+    });
+    return dialog;
+}
+
+void CDialogMain::ApplySettings(const CDialogSetting::SApplied& applied) {
+    if (applied.hostsApplied) {
+        ChangeHosts(applied.hosts);
+    }
+    // The pages hold the old account's timelines, lists and saved searches.
+    if (applied.accountChanged || applied.serverChanged) {
+        for (CTabMain* page : mTabPages) {
+            page->ResetTab();
+        }
     }
 }
 

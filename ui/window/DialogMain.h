@@ -3,9 +3,12 @@
 #include <QDeadlineTimer>
 #include <QWidget>
 #include <array>
+#include <memory>
 
 #include "base/UiContext.h"
 #include "twitter_api/model/tabtype.h"
+#include "window/DialogSetting.h"
+#include "window/MainParts.h"
 
 class CSearchBar;
 class CSearchController;
@@ -43,6 +46,9 @@ class CDialogMain : public QWidget {
     // Points the window and every page at other hosts or another server, for the requests to
     // come; the pages keep what they show until they are reset.
     void ChangeHosts(const twitter_api::HostConfig& hosts);
+    // The settings dialog over the widget, its requests going where the window's go; what its OK
+    // applies reaches the window and every page, then the preferences and the reload choice.
+    std::unique_ptr<CDialogSetting> MakeSettingsDialog(QWidget* over);
     // The history search, its bar and results built when first asked for, so that the window's
     // first paint does not wait for them.
     CSearchController& Search();
@@ -66,12 +72,17 @@ class CDialogMain : public QWidget {
     // Wide enough for every tab caption at its longest, with a count and the failure mark.
     void FitCaptions();
     void BuildSearchPicture();
+    // What the comforts, shortcuts and captions work on.
+    SMainParts MainParts();
     // What happens once the window is first on screen: the start-up of the page shown, then the
     // ticker.
     void StartUp();
     // After the first paint: the other pages' start-up, and their text built, one at a time.
     void StartPagesNotShown();
     void OnTick();
+    // What the settings dialog's OK put in use: the hosts for the requests to come, and every page
+    // reset for another account or server.
+    void ApplySettings(const CDialogSetting::SApplied& applied);
     // A day log failed to reach the disk: it is reported as a failed save always was.
     void ReportLogFailure();
 
@@ -83,6 +94,3 @@ class CDialogMain : public QWidget {
     bool mPainted = false;
     bool mTicked = false;
 };
-
-// The one main window; set by its constructor once its controls exist.
-extern CDialogMain* gDialogMain;

@@ -12,9 +12,9 @@
 
 #include "base/DialogKeys.h"
 #include "base/Guard.h"
-#include "page/TabMain.h"
+#include "base/Palette.h"
 #include "settings/settinginfo.h"
-#include "window/DialogMain.h"
+#include "twitter_api/exchange/credential.h"
 #include "window/PreferencesPart.h"
 #include "window/ServerPart.h"
 
@@ -22,12 +22,6 @@ namespace {
 
 // The height of the line at the top that the layout's controls stand below.
 constexpr int kFieldsTop = 44;
-
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& bounds) {
     auto* label = new QLabel(text, parent);
@@ -40,8 +34,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QRect& bounds) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    SetColour(box, QPalette::Base, QColor(102, 102, 102));
-    SetColour(box, QPalette::Text, QColor(255, 255, 255));
+    SetColour(box, QPalette::Base, kFieldBackground);
+    SetColour(box, QPalette::Text, kFieldText);
     box->setGeometry(bounds);
     return box;
 }
@@ -71,9 +65,10 @@ void MakeExclusiveGroup(QGroupBox* owner, QRadioButton* first, QRadioButton* sec
 
 }  // namespace
 
-CDialogSetting::CDialogSetting(QWidget* parent) : QDialog(parent) {
+CDialogSetting::CDialogSetting(QWidget* parent, std::optional<SRequestPlace> place)
+    : QDialog(parent) {
     // Made first, so that the server comes first for the keyboard too.
-    mServer = new ServerPart(*this);
+    mServer = new ServerPart(*this, std::move(place));
     InitializeComponent();
     LoadFromSetting();
     mOpenedWith = Values();
@@ -87,8 +82,8 @@ CDialogSetting::CDialogSetting(QWidget* parent) : QDialog(parent) {
 }
 
 void CDialogSetting::InitializeComponent() {
-    SetColour(this, QPalette::Window, QColor(34, 34, 34));
-    SetColour(this, QPalette::WindowText, QColor(211, 211, 211));
+    SetColour(this, QPalette::Window, kBoxBackground);
+    SetColour(this, QPalette::WindowText, kDialogText);
     setAutoFillBackground(true);
     setWindowTitle(tr("SettingDialog"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
@@ -144,14 +139,14 @@ void CDialogSetting::LoadFromSetting() {
     txtId->setText(QString::fromStdString(gSetting->GetAccountName()));
     txtPassword->setText(QString::fromStdString(gSetting->GetPassword()));
 
-    if (gSetting->mUserNameShowType == DialogSetting::SCREENNAME) {
+    if (gSetting->mUserNameShowType == twitter_api::SCREENNAME) {
         radioScreenName->setChecked(true);
-    } else if (gSetting->mUserNameShowType == DialogSetting::NICKNAME) {
+    } else if (gSetting->mUserNameShowType == twitter_api::NICKNAME) {
         radioNickName->setChecked(true);
     }
-    if (gSetting->mAutoReloadType == DialogSetting::NONE) {
+    if (gSetting->mAutoReloadType == settings::NONE) {
         radioAutoReloadNone->setChecked(true);
-    } else if (gSetting->mAutoReloadType == DialogSetting::EVERY3MINUTES) {
+    } else if (gSetting->mAutoReloadType == settings::EVERY3MINUTES) {
         radioAutoReload3Minutes->setChecked(true);
     }
 }
@@ -164,24 +159,21 @@ void CDialogSetting::OnOkClicked() {
     const std::string accountName = txtId->text().toStdString();
     const bool accountChanged = accountName != gSetting->GetAccountName();
     gSetting->SetCredential(
-        DialogSetting::MakeCredential(accountName, txtPassword->text().toStdString()));
+        twitter_api::MakeCredential(accountName, txtPassword->text().toStdString()));
     gSetting->mUserNameShowType =
-        radioNickName->isChecked() ? DialogSetting::NICKNAME : DialogSetting::SCREENNAME;
+        radioNickName->isChecked() ? twitter_api::NICKNAME : twitter_api::SCREENNAME;
     gSetting->mAutoReloadType =
-        radioAutoReloadNone->isChecked() ? DialogSetting::NONE : DialogSetting::EVERY3MINUTES;
-    const bool serverChanged = mServer->Apply();
-    // The pages hold the old account's timelines, lists and saved searches.
-    if (accountChanged || serverChanged) {
-        for (CTabMain* page : gDialogMain->mTabPages) {
-            page->ResetTab();
-        }
-    }
-    DialogSetting::SaveSettingInfo();
+        radioAutoReloadNone->isChecked() ? settings::NONE : settings::EVERY3MINUTES;
+    SApplied applied;
+    applied.accountChanged = accountChanged;
+    applied.hostsApplied = mServer->Changed();
+    applied.serverChanged = mServer->Apply();
+    applied.hosts = mServer->Hosts();
+    // A window that fails to take them keeps the dialog open and the settings file as it was.
+    emit Applied(applied);
+    settings::SaveSettingInfo();
     mPreferences->Save();
-    // Automatic reload may have been switched on or off.
-    if (gDialogMain) {
-        gDialogMain->ScheduleTick();
-    }
+    emit Saved();
     accept();
 }
 

@@ -4,13 +4,9 @@
 
 #include "base/Guard.h"
 #include "window/DialogMain.h"
-#include "window/DialogSetting.h"
 
 void OpenSettingsOnFirstStart(CDialogMain& window) {
     QTimer::singleShot(0, &window, [&window] {
-        RunGuarded(&window, [&window] {
-            CDialogSetting dialog(&window);
-            dialog.exec();
-        });
+        RunGuarded(&window, [&window] { window.MakeSettingsDialog(&window)->exec(); });
     });
 }

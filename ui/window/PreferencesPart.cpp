@@ -4,8 +4,6 @@
 #include <QDialog>
 
 #include "desktop/Preferences.h"
-#include "window/Comforts.h"
-#include "window/DialogMain.h"
 
 namespace {
 
@@ -60,7 +58,4 @@ void PreferencesPart::Save() {
     stored.closeToTray = chkCloseToTray->isChecked();
     stored.japanTime = chkJapanTime->isChecked();
     SavePreferences(stored);
-    if (gDialogMain != nullptr && gDialogMain->mComforts != nullptr) {
-        gDialogMain->mComforts->ApplyPreferences();
-    }
 }

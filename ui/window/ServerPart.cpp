@@ -8,30 +8,17 @@
 #include <string>
 
 #include "base/Guard.h"
+#include "base/Palette.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
-#include "page/TabMain.h"
 #include "settings/serviceconf.h"
-#include "window/DialogMain.h"
 
 using namespace twitter_api;
 
 namespace {
 
-const QColor kNoteText(211, 211, 211);
-const QColor kFailureText(255, 110, 110);
-
-void SetColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-// Where the requests go: the main window's hosts, or without one the service file's.
-Service CurrentService() {
-    if (gDialogMain != nullptr) {
-        return gDialogMain->Context().service;
-    }
+// Where the requests go without a main window: the service file's hosts.
+Service ServiceFromFile() {
     Service service;
     service.hosts = settings::ServiceHosts();
     service.diagnostics = &StandardOutputSink();
@@ -51,12 +38,11 @@ QString Description(Flavour flavour, const std::string& version, int32_t textLim
 
 }  // namespace
 
-ServerPart::ServerPart(QDialog& dialog)
+ServerPart::ServerPart(QDialog& dialog, std::optional<SRequestPlace> place)
     : QWidget(&dialog),
-      mService(CurrentService()),
-      mOwnCalls(gDialogMain != nullptr ? nullptr : std::make_unique<ServiceCalls>(&dialog)),
-      mCalls(gDialogMain != nullptr ? &gDialogMain->mTabPages[TIMELINE]->Calls()
-                                    : mOwnCalls.get()) {
+      mService(place ? place->service : ServiceFromFile()),
+      mOwnCalls(place ? nullptr : std::make_unique<ServiceCalls>(&dialog)),
+      mCalls(place ? place->calls : mOwnCalls.get()) {
     setObjectName(QStringLiteral("panelServer"));
     lblServer = new QLabel(QStringLiteral("Server"), this);
     lblServer->setObjectName(QStringLiteral("lblServer"));
@@ -65,8 +51,8 @@ ServerPart::ServerPart(QDialog& dialog)
 
     txtServer = new QLineEdit(this);
     txtServer->setObjectName(QStringLiteral("txtServer"));
-    SetColour(txtServer, QPalette::Base, QColor(102, 102, 102));
-    SetColour(txtServer, QPalette::Text, QColor(255, 255, 255));
+    SetColour(txtServer, QPalette::Base, kFieldBackground);
+    SetColour(txtServer, QPalette::Text, kFieldText);
     txtServer->setPlaceholderText(QStringLiteral("https://social.example"));
     txtServer->setGeometry(104, 8, 296, 24);
 
@@ -184,14 +170,11 @@ bool ServerPart::Apply() {
     }
     mOpenedWith =
         mService.hosts.OnServer() ? QString::fromStdString(mService.hosts.server) : QString();
-    if (gDialogMain != nullptr) {
-        gDialogMain->ChangeHosts(mService.hosts);
-    }
     return before.flavour != mService.hosts.flavour || before.server != mService.hosts.server;
 }
 
 void ServerPart::ShowNote(const QString& text, bool failure) {
     lblServerFound->setText(text);
     lblServerFound->setToolTip(failure ? text : QString());
-    SetColour(lblServerFound, QPalette::WindowText, failure ? kFailureText : kNoteText);
+    SetColour(lblServerFound, QPalette::WindowText, failure ? kFailureText : kDialogText);
 }

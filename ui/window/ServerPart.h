@@ -11,6 +11,13 @@
 #include "twitter_api/requests/probe.h"
 
 class QDialog;
+
+// Where the dialog's requests go and which calls carry them: the main window's, when the dialog
+// was opened over one.
+struct SRequestPlace {
+    twitter_api::Service service;
+    ServiceCalls* calls = nullptr;
+};
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,9 +31,9 @@ class ServerPart : public QWidget {
     Q_OBJECT
 
   public:
-    // Shows where the main window's requests go, or the service file's when there is no main
-    // window.
-    explicit ServerPart(QDialog& dialog);
+    // Shows where place's requests go, or the service file's when there is no place; without one
+    // the row's requests run on calls of its own.
+    ServerPart(QDialog& dialog, std::optional<SRequestPlace> place);
     ~ServerPart() override;
 
     // Moves every control of the dialog that stands at top or below down by this row's height,
@@ -41,9 +48,10 @@ class ServerPart : public QWidget {
     bool ReadyToApply(std::function<void()> proceed);
 
     // Puts what the field names in use: the server found, or the service's hosts for an empty
-    // field. Writes setting/service.conf and points the main window there. True when the
-    // requests now go elsewhere than before.
+    // field. Writes setting/service.conf. True when the requests now go elsewhere than before.
     bool Apply();
+    // Where the requests go: as opened, or as Apply left them.
+    const twitter_api::HostConfig& Hosts() const { return mService.hosts; }
 
     QLabel* lblServer = nullptr;
     QLineEdit* txtServer = nullptr;

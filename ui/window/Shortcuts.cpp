@@ -9,11 +9,8 @@
 #include "base/DialogKeys.h"
 #include "base/Guard.h"
 #include "base/PictureBox.h"
+#include "page/PageKinds.h"
 #include "page/TabMain.h"
-#include "search/SearchController.h"
-#include "search/SearchResults.h"
-#include "textview/TimelineView.h"
-#include "window/DialogMain.h"
 
 namespace {
 
@@ -44,80 +41,80 @@ void Bind(QWidget& owner, const QKeySequence& keys, std::function<void()> action
                      [&owner, action = std::move(action)] { RunGuarded(&owner, action); });
 }
 
-CTabMain& ShownPage(CDialogMain& window) {
-    return *window.mTabPages.at(static_cast<size_t>(window.tabMain->currentIndex()));
+CTabMain& ShownPage(const SMainParts& parts) {
+    return *parts.pages.at(static_cast<size_t>(parts.tabs.currentIndex()));
 }
 
-void BindPageAction(CDialogMain& window, const QKeySequence& keys,
+void BindPageAction(const SMainParts& parts, const QKeySequence& keys,
                     const std::function<void(CTabMain&)>& action) {
-    Bind(window, keys, [&window, action] { action(ShownPage(window)); });
+    Bind(parts.window, keys, [parts, action] { action(ShownPage(parts)); });
 }
 
-void BindVisiblePageAction(CDialogMain& window, const QKeySequence& keys,
+void BindVisiblePageAction(const SMainParts& parts, const QKeySequence& keys,
                            const std::function<void(CTabMain&)>& action) {
-    Bind(window, keys, [&window, action] {
-        if (!window.SearchResultsShown()) {
-            action(ShownPage(window));
+    Bind(parts.window, keys, [parts, action] {
+        if (!parts.searchResultsShown()) {
+            action(ShownPage(parts));
         }
     });
 }
 
 }  // namespace
 
-void InstallMainShortcuts(CDialogMain& window, std::function<void()> quit) {
-    BindPageAction(window, kReload, [](CTabMain& page) {
+void InstallMainShortcuts(const SMainParts& parts, std::function<void()> quit) {
+    QWidget& window = parts.window;
+    BindPageAction(parts, kReload, [](CTabMain& page) {
         // No second fetch by hand while one runs; the key does not cancel it, as the picture does.
         if (!page.IsFetching()) {
             page.OnRefreshClick();
         }
     });
     Bind(window, kQuit, std::move(quit));
-    BindPageAction(window, kNewPost, [](CTabMain& page) { page.OpenNewPost(); });
+    BindPageAction(parts, kNewPost, [](CTabMain& page) { page.OpenNewPost(); });
     // While the search's results stand in the pages' place, replies and favourites act on them.
-    Bind(window, kReply, [&window] {
-        if (window.SearchResultsShown()) {
-            window.searchResults->ReplyToSelected();
+    Bind(window, kReply, [parts] {
+        if (parts.searchResultsShown()) {
+            parts.replyToHit();
         } else {
-            ShownPage(window).ReplyToSelected();
+            ShownPage(parts).ReplyToSelected();
         }
     });
-    Bind(window, kFavorite, [&window] {
-        if (window.SearchResultsShown()) {
-            window.searchResults->ToggleFavorite();
+    Bind(window, kFavorite, [parts] {
+        if (parts.searchResultsShown()) {
+            parts.toggleFavoriteOfHit();
         } else {
-            ShownPage(window).ToggleFavorite();
+            ShownPage(parts).ToggleFavorite();
         }
     });
-    Bind(window, kSearch, [&window] { window.Search().Open(); });
-    window.pictSearch->setToolTip(
+    Bind(window, kSearch, parts.openSearch);
+    parts.searchPicture->setToolTip(
         Named(QT_TRANSLATE_NOOP("Shortcuts", "ログを検索 (%1)"), kSearch));
     // The entry actions the results have not: only on a page on screen, never on the caret of a
     // page hidden behind the results.
-    BindVisiblePageAction(window, kRetweet, [](CTabMain& page) { page.RetweetSelected(); });
-    BindVisiblePageAction(window, kConversation, [](CTabMain& page) { page.ShowConversation(); });
-    BindVisiblePageAction(window, kDelete, [](CTabMain& page) { page.DeleteSelected(); });
-    BindPageAction(window, kMarkRead, [](CTabMain& page) { page.MarkAsRead(false); });
-    BindPageAction(window, kMarkReadToCaret, [](CTabMain& page) { page.MarkAsRead(true); });
-    BindPageAction(window, kSettings, [](CTabMain& page) { page.OpenSettings(); });
-    for (int index = 0; index < window.tabMain->count(); ++index) {
-        const QKeySequence keys(Qt::ALT | static_cast<Qt::Key>(Qt::Key_1 + index));
-        Bind(window, keys, [&window, index] { window.tabMain->setCurrentIndex(index); });
-        window.tabMain->setTabToolTip(index, keys.toString(QKeySequence::NativeText));
+    BindVisiblePageAction(parts, kRetweet, [](CTabMain& page) { page.RetweetSelected(); });
+    BindVisiblePageAction(parts, kConversation, [](CTabMain& page) { page.ShowConversation(); });
+    BindVisiblePageAction(parts, kDelete, [](CTabMain& page) { page.DeleteSelected(); });
+    BindPageAction(parts, kMarkRead, [](CTabMain& page) { page.MarkAsRead(false); });
+    BindPageAction(parts, kMarkReadToCaret, [](CTabMain& page) { page.MarkAsRead(true); });
+    BindPageAction(parts, kSettings, [](CTabMain& page) { page.OpenSettings(); });
+    QTabWidget& tabs = parts.tabs;
+    for (int index = 0; index < tabs.count(); ++index) {
+        const QKeySequence keys = PageShortcut(parts.pages.at(static_cast<size_t>(index))->Kind());
+        Bind(window, keys, [&tabs, index] { tabs.setCurrentIndex(index); });
+        tabs.setTabToolTip(index, keys.toString(QKeySequence::NativeText));
     }
 }
 
 void DescribePageButtons(CTabMain& page) {
-    page.pictRefresh->setToolTip(Named(QT_TRANSLATE_NOOP("Shortcuts", "再読込 (%1)"), kReload));
-    page.pictReaded->setToolTip(
-        Tr(QT_TRANSLATE_NOOP("Shortcuts", "既読にする (%1、%2 でカーソルの前まで)"))
-            .arg(kMarkRead.toString(QKeySequence::NativeText),
-                 kMarkReadToCaret.toString(QKeySequence::NativeText)));
-    page.pictReply->setToolTip(Named(QT_TRANSLATE_NOOP("Shortcuts", "返信 (%1)"), kReply));
-    page.pictFavorite->setToolTip(
-        Named(QT_TRANSLATE_NOOP("Shortcuts", "お気に入りの切り替え (%1)"), kFavorite));
-    page.pictRetweet->setToolTip(
-        Named(QT_TRANSLATE_NOOP("Shortcuts", "リツイート (%1)"), kRetweet));
-    page.pictPost->setToolTip(Named(QT_TRANSLATE_NOOP("Shortcuts", "新規投稿 (%1)"), kNewPost));
-    page.pictSetting->setToolTip(Named(QT_TRANSLATE_NOOP("Shortcuts", "設定 (%1)"), kSettings));
-    page.txtTimeLine->setTabChangesFocus(true);
+    CTabMain::SButtonHints hints;
+    hints.refresh = Named(QT_TRANSLATE_NOOP("Shortcuts", "再読込 (%1)"), kReload);
+    hints.markRead = Tr(QT_TRANSLATE_NOOP("Shortcuts", "既読にする (%1、%2 でカーソルの前まで)"))
+                         .arg(kMarkRead.toString(QKeySequence::NativeText),
+                              kMarkReadToCaret.toString(QKeySequence::NativeText));
+    hints.reply = Named(QT_TRANSLATE_NOOP("Shortcuts", "返信 (%1)"), kReply);
+    hints.favorite = Named(QT_TRANSLATE_NOOP("Shortcuts", "お気に入りの切り替え (%1)"), kFavorite);
+    hints.retweet = Named(QT_TRANSLATE_NOOP("Shortcuts", "リツイート (%1)"), kRetweet);
+    hints.post = Named(QT_TRANSLATE_NOOP("Shortcuts", "新規投稿 (%1)"), kNewPost);
+    hints.settings = Named(QT_TRANSLATE_NOOP("Shortcuts", "設定 (%1)"), kSettings);
+    page.DescribeButtons(hints);
 }

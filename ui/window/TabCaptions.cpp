@@ -3,7 +3,6 @@
 #include <QTabWidget>
 
 #include "page/TabMain.h"
-#include "window/DialogMain.h"
 
 QString CaptionWithUnread(const QString& caption, int32_t unread, bool failed) {
     QString text = unread > 0 ? QStringLiteral("%1 (%2)").arg(caption).arg(unread) : caption;
@@ -13,15 +12,14 @@ QString CaptionWithUnread(const QString& caption, int32_t unread, bool failed) {
     return text;
 }
 
-void ShowUnreadInCaptions(CDialogMain& window) {
-    for (CTabMain* page : window.mTabPages) {
-        const auto update = [&window, page] {
-            const int index = window.tabMain->indexOf(page);
-            window.tabMain->setTabText(index,
-                                       CaptionWithUnread(page->windowTitle(), page->UnreadCount(),
-                                                         page->LastFetchFailed()));
+void ShowUnreadInCaptions(QTabWidget& tabs, const PageArray& pages) {
+    for (CTabMain* page : pages) {
+        const auto update = [&tabs, page] {
+            const int index = tabs.indexOf(page);
+            tabs.setTabText(index, CaptionWithUnread(page->windowTitle(), page->UnreadCount(),
+                                                     page->LastFetchFailed()));
         };
-        QObject::connect(page, &CTabMain::UnreadCountChanged, &window, update);
-        QObject::connect(page, &CTabMain::FetchFailedChanged, &window, update);
+        QObject::connect(page, &CTabMain::UnreadCountChanged, &tabs, update);
+        QObject::connect(page, &CTabMain::FetchFailedChanged, &tabs, update);
     }
 }

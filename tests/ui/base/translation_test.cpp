@@ -123,7 +123,8 @@ class TranslationTest : public UiTest {
             for (QAction* action : tray.menu->actions()) {
                 texts << action->text();
             }
-            CDialogSetting settings(&window);
+            const std::unique_ptr<CDialogSetting> opened = window.MakeSettingsDialog(&window);
+            CDialogSetting& settings = *opened;
             texts << VisibleTexts(settings);
             CDialogPost post(context, "", -1, &window);
             texts << VisibleTexts(post);

@@ -6,10 +6,10 @@
 #include <QTimer>
 #include <optional>
 
+#include "base/Palette.h"
 #include "base/PictureBox.h"
 #include "post/DialogPost.h"
 #include "support/uifixture.h"
-#include "textview/EntryColors.h"
 #include "twitter_api/logstore/logstore.h"
 
 using namespace ui_testing;
@@ -25,7 +25,7 @@ const std::vector<Entry> kEntries = {
 
 class ActionsTest : public PageTest {
   protected:
-    ActionsTest() { gSetting->mUserNameShowType = DialogSetting::SCREENNAME; }
+    ActionsTest() { gSetting->mUserNameShowType = twitter_api::SCREENNAME; }
 
     CTabMain& PageWithEntries() {
         CTabMain& page = MakePage(twitter_api::TIMELINE);
@@ -35,7 +35,7 @@ class ActionsTest : public PageTest {
 
     std::vector<bool> ReadFlags() const {
         std::vector<bool> flags;
-        for (const auto& c : mPage->mTodayList->mContributions) {
+        for (const auto& c : mPage->Today()->mContributions) {
             flags.push_back(c->mIsRead);
         }
         return flags;
@@ -62,18 +62,19 @@ TEST_F(ActionsTest, MarkAsReadMarksAllOrWithControlThoseBeforeTheCaret) {
         SCOPED_TRACE(testing::Message() << "control " << c.control << ", caret " << c.caret);
         CTabMain& page = PageWithEntries();
         keys.control = c.control;
-        page.txtTimeLine->Select(c.caret, 0);
+        TextOf(page)->Select(c.caret, 0);
         page.MarkAsRead();
         EXPECT_EQ(ReadFlags(), c.read);
-        EXPECT_EQ(page.mLastReadPosition, c.lastRead);
-        EXPECT_EQ(page.lblStatus->text(), QString::fromUtf8(c.label));
-        EXPECT_EQ(page.txtTimeLine->SelectionStart(), c.lastRead) << "scrolled back";
+        EXPECT_EQ(page.LastReadPosition(), c.lastRead);
+        EXPECT_EQ(StatusOf(page)->text(), QString::fromUtf8(c.label));
+        EXPECT_EQ(TextOf(page)->SelectionStart(), c.lastRead) << "scrolled back";
         for (size_t i = 0; i < c.read.size(); ++i) {
-            const int32_t start = page.mTodayList->mContributions[i]->mTextPosition;
-            EXPECT_EQ(ColorAt(*page.txtTimeLine, start), c.read[i] ? kReadName : kUnreadName);
+            const int32_t start = page.Today()->mContributions[i]->mTextPosition;
+            EXPECT_EQ(ColorAt(*TextOf(page), start), c.read[i] ? kReadName : kUnreadName);
         }
         // Today's log holds the flags.
-        const auto saved = twitter_api::LoadLog(page.mTodayList->mDate, twitter_api::TIMELINE, "");
+        const auto saved =
+            twitter_api::LoadLog(page.Today()->mDate, twitter_api::TIMELINE, "", SignedInAccount());
         ASSERT_EQ(saved->mContributions.size(), c.read.size());
         for (size_t i = 0; i < c.read.size(); ++i) {
             EXPECT_EQ(saved->mContributions[i]->mIsRead, c.read[i]);
@@ -85,12 +86,12 @@ TEST_F(ActionsTest, MarkAsReadMarksAllOrWithControlThoseBeforeTheCaret) {
 TEST_F(ActionsTest, MarkingAgainMovesNothing) {
     CTabMain& page = PageWithEntries();
     keys.control = true;
-    page.txtTimeLine->Select(31, 0);
+    TextOf(page)->Select(31, 0);
     page.MarkAsRead();
-    ASSERT_EQ(page.mLastReadPosition, 30);
-    page.txtTimeLine->Select(2, 0);
+    ASSERT_EQ(page.LastReadPosition(), 30);
+    TextOf(page)->Select(2, 0);
     page.MarkAsRead();
-    EXPECT_EQ(page.mLastReadPosition, 30);
+    EXPECT_EQ(page.LastReadPosition(), 30);
     EXPECT_EQ(ReadFlags(), (std::vector<bool>{true, true, false}));
 }
 
@@ -118,26 +119,27 @@ TEST_F(ActionsTest, FavoriteTogglesTheEntryAtTheCaret) {
             host.Serve(testing_support::ResponseWith("<?xml version=\"1.0\"?>\n<status/>\n"));
         }
         CTabMain& page = PageWithEntries();
-        page.txtTimeLine->Select(c.caret, 0);
+        TextOf(page)->Select(c.caret, 0);
         page.ToggleFavorite();
-        EXPECT_EQ(page.pictFavorite->isEnabled(), !c.request) << "busy while the request runs";
+        EXPECT_EQ(PictureOf(page, "pictFavorite")->isEnabled(), !c.request)
+            << "busy while the request runs";
         ASSERT_TRUE(SettleCalls(page));
-        EXPECT_TRUE(page.pictFavorite->isEnabled());
+        EXPECT_TRUE(PictureOf(page, "pictFavorite")->isEnabled());
 
-        const auto& items = page.mTodayList->mContributions;
+        const auto& items = page.Today()->mContributions;
         if (!c.request) {
             EXPECT_FALSE(host.HasWaitingConnection());
             EXPECT_FALSE(items[1]->mFavorited);
             EXPECT_TRUE(items[2]->mFavorited);
-            EXPECT_EQ(page.txtTimeLine->SelectionStart(), c.caret);
+            EXPECT_EQ(TextOf(page)->SelectionStart(), c.caret);
             continue;
         }
-        EXPECT_EQ(page.txtTimeLine->SelectionStart(), c.caret) << "the caret stays where it was";
+        EXPECT_EQ(TextOf(page)->SelectionStart(), c.caret) << "the caret stays where it was";
         EXPECT_EQ(host.Received().rfind(*c.request, 0), 0u) << host.Received();
         const bool nowFavorite = c.toggled == 1;
         EXPECT_EQ(items[c.toggled]->mFavorited, nowFavorite);
         const int32_t star = c.toggled == 1 ? 67 : 98;
-        EXPECT_EQ(ColorAt(*page.txtTimeLine, star), nowFavorite ? kFavoriteStar : kHiddenStar);
+        EXPECT_EQ(ColorAt(*TextOf(page), star), nowFavorite ? kFavoriteStar : kHiddenStar);
     }
 }
 
@@ -155,7 +157,7 @@ TEST_F(ActionsTest, ReplyOpensThePostDialogForTheEntryAtTheCaret) {
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "caret " << c.caret);
         CTabMain& page = PageWithEntries();
-        page.txtTimeLine->Select(c.caret, 0);
+        TextOf(page)->Select(c.caret, 0);
         std::optional<int64_t> replyId;
         std::string text;
         QTimer::singleShot(0, [&] {

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QTextCursor>
 
+#include "base/Palette.h"
 #include "support/uifixture.h"
-#include "textview/EntryColors.h"
 
 using namespace ui_testing;
 
@@ -20,7 +20,7 @@ class BandTest : public PageTest {
         page.show();
         page.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&page));
-        page.txtTimeLine->setFocus();
+        TextOf(page)->setFocus();
         return page;
     }
 
@@ -28,7 +28,7 @@ class BandTest : public PageTest {
     // The entries hold no character outside the Basic Multilingual Plane, so positions are the
     // document's own.
     QColor BesideLineOf(int32_t position) {
-        TimelineView& view = *mPage->txtTimeLine;
+        TimelineView& view = *TextOf(*mPage);
         QTextCursor at(view.document());
         at.setPosition(position);
         const int y = view.cursorRect(at).center().y();
@@ -39,20 +39,20 @@ class BandTest : public PageTest {
     // Which entries show the band, by index.
     std::vector<bool> Banded() {
         std::vector<bool> banded;
-        for (const auto& item : mPage->mTodayList->mContributions) {
+        for (const auto& item : mPage->Today()->mContributions) {
             banded.push_back(BesideLineOf(item->mTextPosition) == kCurrentEntryBand);
         }
         return banded;
     }
 
     int32_t Start(size_t index) const {
-        return mPage->mTodayList->mContributions.at(index)->mTextPosition;
+        return mPage->Today()->mContributions.at(index)->mTextPosition;
     }
 };
 
 TEST_F(BandTest, FollowsClicksAndKeyMovesAcrossTheWholeWidth) {
     CTabMain& page = ShownPage();
-    TimelineView& view = *page.txtTimeLine;
+    TimelineView& view = *TextOf(page);
     const std::string text = view.Text();
 
     // A click in the second entry's text.

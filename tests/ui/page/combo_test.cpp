@@ -37,11 +37,11 @@ class ComboTest : public PageTest {
     static void SaveDay(const std::string& search, const std::vector<Entry>& entries) {
         auto list = std::make_shared<twitter_api::CContributionListOfDay>("20240310");
         list->mContributions = MakeContributions(entries);
-        twitter_api::SaveLog(list, twitter_api::SEARCH, search);
+        twitter_api::SaveLog(list, twitter_api::SEARCH, search, SignedInAccount());
     }
 
     bool Shows(const std::string& text) const {
-        return mPage->txtTimeLine->Text().find(text) != std::string::npos;
+        return TextOf(*mPage)->Text().find(text) != std::string::npos;
     }
 
     testing_support::LoopbackListener mHost;
@@ -50,15 +50,15 @@ class ComboTest : public PageTest {
 TEST_F(ComboTest, TheSearchPageOffersTheSavedSearchesAndShowsTheFirst) {
     CTabMain& page = MakePage(twitter_api::SEARCH);
     EXPECT_NE(mHost.Received().find("GET /saved_searches.xml HTTP/1.0"), std::string::npos);
-    ASSERT_EQ(page.comboBox1->count(), 2);
-    EXPECT_EQ(page.comboBox1->itemText(0), QString::fromUtf8("\u3042 b"));
-    ASSERT_EQ(page.mComboValues.size(), 2u);
-    EXPECT_EQ(page.mComboValues[0].mUserName, "&#12354; b");
-    EXPECT_EQ(page.mComboValues[0].mListName, "&#12354; b");
-    EXPECT_EQ(page.comboBox1->currentIndex(), 0);
-    EXPECT_TRUE(page.comboBox1->isVisibleTo(&page));
-    EXPECT_FALSE(page.pictPost->isVisibleTo(&page));
-    EXPECT_FALSE(page.pictSetting->isVisibleTo(&page));
+    ASSERT_EQ(ChooserOf(page)->count(), 2);
+    EXPECT_EQ(ChooserOf(page)->itemText(0), QString::fromUtf8("\u3042 b"));
+    ASSERT_EQ(page.Choices().size(), 2u);
+    EXPECT_EQ(page.Choices()[0].mUserName, "&#12354; b");
+    EXPECT_EQ(page.Choices()[0].mListName, "&#12354; b");
+    EXPECT_EQ(ChooserOf(page)->currentIndex(), 0);
+    EXPECT_TRUE(ChooserOf(page)->isVisibleTo(&page));
+    EXPECT_FALSE(PictureOf(page, "pictPost")->isVisibleTo(&page));
+    EXPECT_FALSE(PictureOf(page, "pictSetting")->isVisibleTo(&page));
     EXPECT_TRUE(Shows("first search"));
 }
 
@@ -67,20 +67,20 @@ TEST_F(ComboTest, OnlyTheUsersChoiceReloadsThePage) {
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
 
-    page.comboBox1->setCurrentIndex(1);
+    ChooserOf(page)->setCurrentIndex(1);
     EXPECT_TRUE(Shows("first search")) << "the program's own change reloads nothing";
-    EXPECT_TRUE(page.mGetThreads.empty());
+    EXPECT_TRUE(page.Fetch().ThreadCount() == 0);
 
-    page.comboBox1->setCurrentIndex(0);
-    QTest::keyClick(page.comboBox1, Qt::Key_Down);
-    ASSERT_EQ(page.comboBox1->currentIndex(), 1);
+    ChooserOf(page)->setCurrentIndex(0);
+    QTest::keyClick(ChooserOf(page), Qt::Key_Down);
+    ASSERT_EQ(ChooserOf(page)->currentIndex(), 1);
     EXPECT_TRUE(Shows("second search"));
     EXPECT_FALSE(Shows("first search"));
-    EXPECT_EQ(page.mTodayList->mContributions.size(), 1u);
+    EXPECT_EQ(page.Today()->mContributions.size(), 1u);
     EXPECT_EQ(page.UnreadCount(), 1);
     // What the logs do not hold is asked for at once.
-    EXPECT_EQ(page.mGetThreads.size(), 1u);
-    EXPECT_EQ(page.lblStatus->text(), QString::fromUtf8("取得中"));
+    EXPECT_EQ(page.Fetch().ThreadCount(), 1u);
+    EXPECT_EQ(StatusOf(page)->text(), QString::fromUtf8("取得中"));
     EXPECT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
 }
 
@@ -99,12 +99,12 @@ TEST_F(ComboTest, ChoosingAgainShowsTheLatestSaveOfThatChoice) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     page.MarkAsRead(false);
 
-    QTest::keyClick(page.comboBox1, Qt::Key_Down);
+    QTest::keyClick(ChooserOf(page), Qt::Key_Down);
     ASSERT_TRUE(Shows("second search"));
-    QTest::keyClick(page.comboBox1, Qt::Key_Up);
+    QTest::keyClick(ChooserOf(page), Qt::Key_Up);
     ASSERT_TRUE(Shows("first search"));
-    ASSERT_EQ(page.mTodayList->mContributions.size(), 1u);
-    EXPECT_TRUE(page.mTodayList->mContributions[0]->mIsRead);
+    ASSERT_EQ(page.Today()->mContributions.size(), 1u);
+    EXPECT_TRUE(page.Today()->mContributions[0]->mIsRead);
     EXPECT_EQ(page.UnreadCount(), 0);
     EXPECT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
 }
@@ -117,9 +117,9 @@ const char* const kFeed =
 
 // Enters text in the chooser's field as the user types it and presses Enter.
 void EnterQuery(CTabMain& page, const QString& text) {
-    page.comboBox1->lineEdit()->selectAll();
-    QTest::keyClicks(page.comboBox1->lineEdit(), text);
-    QTest::keyClick(page.comboBox1->lineEdit(), Qt::Key_Return);
+    ChooserOf(page)->lineEdit()->selectAll();
+    QTest::keyClicks(ChooserOf(page)->lineEdit(), text);
+    QTest::keyClick(ChooserOf(page)->lineEdit(), Qt::Key_Return);
 }
 
 // Any words, not only a saved search: the page shows, fetches and logs them, under a file name
@@ -131,12 +131,12 @@ TEST_F(ComboTest, TheChooserTakesAnyQueryAndLogsItUnderItsEncodedName) {
     CTabMain& page = MakePage(twitter_api::SEARCH);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    ASSERT_TRUE(page.comboBox1->isEditable());
+    ASSERT_TRUE(ChooserOf(page)->isEditable());
 
     EnterQuery(page, "a/b 100%");
-    EXPECT_EQ(page.mTypedQuery, "a/b 100%");
-    EXPECT_EQ(page.comboBox1->currentIndex(), -1);
-    EXPECT_EQ(page.comboBox1->currentText(), "a/b 100%");
+    EXPECT_EQ(page.TypedQuery(), "a/b 100%");
+    EXPECT_EQ(ChooserOf(page)->currentIndex(), -1);
+    EXPECT_EQ(ChooserOf(page)->currentText(), "a/b 100%");
     EXPECT_FALSE(Shows("first search"));
     ASSERT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
     EXPECT_EQ(search.Requests(),
@@ -146,18 +146,18 @@ TEST_F(ComboTest, TheChooserTakesAnyQueryAndLogsItUnderItsEncodedName) {
     EXPECT_TRUE(Shows("found it"));
     EXPECT_TRUE(std::filesystem::exists("log/alice/search/20240310_a%2Fb 100%25.dat"));
     EXPECT_EQ(twitter_api::LoadLog("20240310", twitter_api::SEARCH,
-                                   twitter_api::EncodeQueryFileName("a/b 100%"))
+                                   twitter_api::EncodeQueryFileName("a/b 100%"), SignedInAccount())
                   ->GetLastId(),
               77);
-    EXPECT_EQ(page.comboBox1->count(), 2) << "the typed query is no saved search";
+    EXPECT_EQ(ChooserOf(page)->count(), 2) << "the typed query is no saved search";
 
     // A refresh asks for the typed query again; the name of a saved search chooses it.
     page.OnRefreshClick();
     ASSERT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
     EXPECT_EQ(search.Requests().size(), 2U);
     EnterQuery(page, "second");
-    EXPECT_EQ(page.comboBox1->currentIndex(), 1);
-    EXPECT_TRUE(page.mTypedQuery.empty());
+    EXPECT_EQ(ChooserOf(page)->currentIndex(), 1);
+    EXPECT_TRUE(page.TypedQuery().empty());
     EXPECT_TRUE(Shows("second search"));
     EXPECT_FALSE(Shows("found it"));
 }
@@ -166,10 +166,10 @@ using PlainPageTest = PageTest;
 
 TEST_F(PlainPageTest, PagesWithoutAChooserKeepTheirButtons) {
     CTabMain& page = MakePage(twitter_api::TIMELINE);
-    EXPECT_FALSE(page.comboBox1->isVisibleTo(&page));
-    EXPECT_TRUE(page.pictPost->isVisibleTo(&page));
-    EXPECT_TRUE(page.pictSetting->isVisibleTo(&page));
-    EXPECT_EQ(page.comboBox1->currentIndex(), -1);
+    EXPECT_FALSE(ChooserOf(page)->isVisibleTo(&page));
+    EXPECT_TRUE(PictureOf(page, "pictPost")->isVisibleTo(&page));
+    EXPECT_TRUE(PictureOf(page, "pictSetting")->isVisibleTo(&page));
+    EXPECT_EQ(ChooserOf(page)->currentIndex(), -1);
 }
 
 }  // namespace

@@ -10,12 +10,12 @@
 #include <QTest>
 #include <algorithm>
 
+#include "base/Palette.h"
 #include "base/PictureBox.h"
 #include "page/GetTimeLineThread.h"
 #include "support/captured.h"
 #include "support/fakeservice.h"
 #include "support/uifixture.h"
-#include "textview/EntryColors.h"
 #include "twitter_api/logstore/logstore.h"
 #include "window/DialogMain.h"
 #include "window/DialogSetting.h"
@@ -71,7 +71,7 @@ class FailureTest : public PageTest {
     }
 
     static QColor LabelColour(const CTabMain& page) {
-        return page.lblStatus->palette().color(QPalette::WindowText);
+        return StatusOf(page)->palette().color(QPalette::WindowText);
     }
 
     FakeService mService;
@@ -102,20 +102,20 @@ TEST_P(FetchFailure, IsShownByKindUntilTheNextSuccess) {
     Fetch(page);
     const QString status =
         QString::fromUtf8(c.status).arg(QString::fromStdString(mService.Address()));
-    EXPECT_EQ(page.lblStatus->FullText(), status);
-    EXPECT_TRUE(page.lblStatus->toolTip().startsWith(status));
-    EXPECT_NE(page.lblStatus->toolTip().indexOf(QString::fromStdString(c.cause)), -1)
-        << page.lblStatus->toolTip().toStdString();
+    EXPECT_EQ(StatusOf(page)->FullText(), status);
+    EXPECT_TRUE(StatusOf(page)->toolTip().startsWith(status));
+    EXPECT_NE(StatusOf(page)->toolTip().indexOf(QString::fromStdString(c.cause)), -1)
+        << StatusOf(page)->toolTip().toStdString();
     EXPECT_EQ(LabelColour(page), QColor(255, 110, 110));
     // At the page's width the text is cut to fit; a link to the settings follows it whole.
-    EXPECT_EQ(!page.lblStatus->Link().isEmpty(), c.offersSettings);
+    EXPECT_EQ(!StatusOf(page)->Link().isEmpty(), c.offersSettings);
     if (!c.offersSettings) {
-        EXPECT_TRUE(page.lblStatus->text().endsWith(QChar(0x2026)))
-            << page.lblStatus->text().toStdString();
-        EXPECT_LE(page.lblStatus->fontMetrics().horizontalAdvance(page.lblStatus->text()),
-                  page.lblStatus->width());
+        EXPECT_TRUE(StatusOf(page)->text().endsWith(QChar(0x2026)))
+            << StatusOf(page)->text().toStdString();
+        EXPECT_LE(StatusOf(page)->fontMetrics().horizontalAdvance(StatusOf(page)->text()),
+                  StatusOf(page)->width());
     } else {
-        EXPECT_NE(page.lblStatus->text().indexOf(page.lblStatus->Link()), -1);
+        EXPECT_NE(StatusOf(page)->text().indexOf(StatusOf(page)->Link()), -1);
     }
     ASSERT_FALSE(diagnostics.lines.empty());
     EXPECT_EQ(diagnostics.lines.back().rfind("GetTimeLine failed: " + c.cause, 0), 0u)
@@ -124,15 +124,15 @@ TEST_P(FetchFailure, IsShownByKindUntilTheNextSuccess) {
     EXPECT_EQ(marked.count(), 1);
     if (c.offersSettings) {
         QSignalSpy settings(&page, &CTabMain::SettingsRequested);
-        emit page.lblStatus->linkActivated("link");
+        emit StatusOf(page)->linkActivated("link");
         EXPECT_EQ(settings.count(), 1);
     }
 
     mService.Route("GET /statuses/mentions.xml", StatusesWith(7));
     Fetch(page);
-    EXPECT_EQ(page.lblStatus->text(), QString::fromUtf8("未読 1 件"));
+    EXPECT_EQ(StatusOf(page)->text(), QString::fromUtf8("未読 1 件"));
     EXPECT_EQ(LabelColour(page), QColor(255, 255, 255));
-    EXPECT_TRUE(page.lblStatus->toolTip().startsWith(QString::fromUtf8("未読 1 件")));
+    EXPECT_TRUE(StatusOf(page)->toolTip().startsWith(QString::fromUtf8("未読 1 件")));
     EXPECT_FALSE(page.LastFetchFailed());
     EXPECT_EQ(marked.count(), 2);
 }
@@ -162,13 +162,13 @@ TEST_F(FailureTest, TheListsPageFillsItsChooserFromTheServicesLists) {
     REQUIRE_CAPTURED_DOCUMENTS();
     auto today = std::make_shared<twitter_api::CContributionListOfDay>("20240310");
     today->mContributions = MakeContributions({{4, "a", "on things to attend"}});
-    twitter_api::SaveLog(today, twitter_api::LISTS, "things-to-attend");
+    twitter_api::SaveLog(today, twitter_api::LISTS, "things-to-attend", SignedInAccount());
     context.service.timeout = std::chrono::milliseconds(1000);
     mService.Silent("GET /1/alice/lists.xml");
 
     CTabMain& page = MakePage(twitter_api::LISTS, false);
-    EXPECT_FALSE(page.comboBox1->isEnabled()) << "busy while the lists are on their way";
-    EXPECT_EQ(page.comboBox1->count(), 0);
+    EXPECT_FALSE(ChooserOf(page)->isEnabled()) << "busy while the lists are on their way";
+    EXPECT_EQ(ChooserOf(page)->count(), 0);
     EXPECT_FALSE(SettleCalls(page, 300));
 
     // The answer to the start-up's question comes too late: the reset asked again.
@@ -176,40 +176,40 @@ TEST_F(FailureTest, TheListsPageFillsItsChooserFromTheServicesLists) {
     mService.Route("GET /1/alice/lists/subscriptions.xml", FixtureResponse("lists-2.xml"));
     page.ResetTab();
     ASSERT_TRUE(SettleCalls(page));
-    EXPECT_TRUE(page.comboBox1->isEnabled());
+    EXPECT_TRUE(ChooserOf(page)->isEnabled());
     std::vector<std::string> shown;
-    for (int item = 0; item < page.comboBox1->count(); ++item) {
-        shown.push_back(page.comboBox1->itemText(item).toStdString());
+    for (int item = 0; item < ChooserOf(page)->count(); ++item) {
+        shown.push_back(ChooserOf(page)->itemText(item).toStdString());
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"things-to-attend", "conversationlist", "JavaScript",
                                                "mongodb", "gov20", "design", "Rubyists", "Rubyists",
                                                "Team"}));
-    ASSERT_EQ(page.mComboValues.size(), 9u);
-    EXPECT_EQ(page.mComboValues[8].mUserName, "twitter");
-    EXPECT_EQ(page.mComboValues[8].mListName, "Team");
-    EXPECT_EQ(page.comboBox1->currentIndex(), 0);
-    EXPECT_NE(page.txtTimeLine->Text().find("on things to attend"), std::string::npos);
-    EXPECT_EQ(page.lblStatus->text(), QString::fromUtf8("未読 1 件"));
+    ASSERT_EQ(page.Choices().size(), 9u);
+    EXPECT_EQ(page.Choices()[8].mUserName, "twitter");
+    EXPECT_EQ(page.Choices()[8].mListName, "Team");
+    EXPECT_EQ(ChooserOf(page)->currentIndex(), 0);
+    EXPECT_NE(TextOf(page)->Text().find("on things to attend"), std::string::npos);
+    EXPECT_EQ(StatusOf(page)->text(), QString::fromUtf8("未読 1 件"));
 }
 
 TEST_F(FailureTest, AChoiceListThatFailsIsShownAndLeavesTheChooserUsable) {
     REQUIRE_CAPTURED_DOCUMENTS();
     mService.Broken("GET /saved_searches.xml");
     CTabMain& page = MakePage(twitter_api::SEARCH);
-    EXPECT_TRUE(page.comboBox1->isEnabled());
-    EXPECT_EQ(page.comboBox1->count(), 0);
+    EXPECT_TRUE(ChooserOf(page)->isEnabled());
+    EXPECT_EQ(ChooserOf(page)->count(), 0);
     EXPECT_EQ(
-        page.lblStatus->FullText(),
+        StatusOf(page)->FullText(),
         QString::fromUtf8("%1 に接続できません").arg(QString::fromStdString(mService.Address())));
     EXPECT_TRUE(page.LastFetchFailed());
     EXPECT_TRUE(errors.empty()) << "no error window";
 
     // The refresh picture of the empty chooser asks again.
     mService.Route("GET /saved_searches.xml", FixtureResponse("savedsearches-1.xml"));
-    emit page.pictRefresh->clicked();
+    emit PictureOf(page, "pictRefresh")->clicked();
     ASSERT_TRUE(SettleCalls(page));
-    EXPECT_EQ(page.comboBox1->count(), 1);
-    EXPECT_EQ(page.lblStatus->text(), QString::fromUtf8("未読 0 件"));
+    EXPECT_EQ(ChooserOf(page)->count(), 1);
+    EXPECT_EQ(StatusOf(page)->text(), QString::fromUtf8("未読 0 件"));
 }
 
 struct RefusedFavoriteCase {
@@ -233,18 +233,18 @@ TEST_P(RefusedFavorite, LeavesTheStarAndTheFlag) {
     }
     CTabMain& page = MakePage(twitter_api::TIMELINE);
     Render({{5, "ann", "hello", c.favorited}});
-    const int32_t star = page.txtTimeLine->TextLength() - 2;
-    page.txtTimeLine->Select(0, 0);
+    const int32_t star = TextOf(page)->TextLength() - 2;
+    TextOf(page)->Select(0, 0);
     page.ToggleFavorite();
     ASSERT_TRUE(SettleCalls(page));
 
     EXPECT_EQ(mService.Requests(), std::vector<std::string>{request});
-    EXPECT_EQ(page.mTodayList->mContributions[0]->mFavorited, c.favorited);
-    EXPECT_EQ(ColorAt(*page.txtTimeLine, star), c.favorited ? kFavoriteStar : kHiddenStar);
-    EXPECT_TRUE(page.lblStatus->FullText().startsWith(QString::fromUtf8("\u2605: ")))
-        << page.lblStatus->FullText().toStdString();
+    EXPECT_EQ(page.Today()->mContributions[0]->mFavorited, c.favorited);
+    EXPECT_EQ(ColorAt(*TextOf(page), star), c.favorited ? kFavoriteStar : kHiddenStar);
+    EXPECT_TRUE(StatusOf(page)->FullText().startsWith(QString::fromUtf8("\u2605: ")))
+        << StatusOf(page)->FullText().toStdString();
     EXPECT_FALSE(page.LastFetchFailed()) << "a favourite is no fetch";
-    EXPECT_TRUE(page.pictFavorite->isEnabled());
+    EXPECT_TRUE(PictureOf(page, "pictFavorite")->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,16 +262,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The automatic reload starts no second fetch while the first still hangs.
 TEST_F(FailureTest, TheAutomaticReloadSkipsAPageWhoseFetchStillRuns) {
-    gSetting->mAutoReloadType = DialogSetting::EVERY3MINUTES;
+    gSetting->mAutoReloadType = settings::EVERY3MINUTES;
     context.service.timeout = std::chrono::milliseconds(1500);
     mService.Silent("GET /statuses/home_timeline.xml");
     CTabMain& page = MakePage(twitter_api::TIMELINE);
     page.OnTimerTick();
-    ASSERT_EQ(page.mGetThreads.size(), 1u);
+    ASSERT_EQ(page.Fetch().ThreadCount(), 1u);
     for (int reload = 1; reload <= 3; ++reload) {
         clock.now += 180'000;
         page.OnTimerTick();
-        EXPECT_EQ(page.mGetThreads.size(), 1u) << "reload " << reload;
+        EXPECT_EQ(page.Fetch().ThreadCount(), 1u) << "reload " << reload;
     }
     ASSERT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
     EXPECT_EQ(mService.Requests().size(), 1u);
@@ -285,12 +285,12 @@ TEST_F(FailureTest, TheAutomaticReloadSkipsAPageWhoseFetchStillRuns) {
 // it happens at the first tick after they have come.
 TEST_F(FailureTest, AnAutomaticReloadWaitsForTheChoices) {
     REQUIRE_CAPTURED_DOCUMENTS();
-    gSetting->mAutoReloadType = DialogSetting::EVERY3MINUTES;
+    gSetting->mAutoReloadType = settings::EVERY3MINUTES;
     context.service.timeout = std::chrono::milliseconds(1000);
     mService.Silent("GET /1/alice/lists.xml");
     CTabMain& page = MakePage(twitter_api::LISTS, false);
     page.OnTimerTick();
-    EXPECT_TRUE(page.mGetThreads.empty());
+    EXPECT_TRUE(page.Fetch().ThreadCount() == 0);
 
     mService.Route("GET /1/alice/lists.xml", FixtureResponse("lists-2.xml"));
     mService.Route("GET /1/pengwynn/lists/Rubyists/statuses.xml", StatusesWith(3));
@@ -298,8 +298,8 @@ TEST_F(FailureTest, AnAutomaticReloadWaitsForTheChoices) {
     ASSERT_TRUE(SettleCalls(page));
     clock.now += 3000;
     page.OnTimerTick();
-    EXPECT_EQ(page.mGetThreads.size(), 1u);
-    EXPECT_EQ(page.mLastAutoReloadTime, clock.now);
+    EXPECT_EQ(page.Fetch().ThreadCount(), 1u);
+    EXPECT_EQ(page.LastAutoReloadTime(), clock.now);
     ASSERT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
 }
 
@@ -309,11 +309,11 @@ TEST_F(FailureTest, AChooserLeftEmptyAsksAgainAtTheNextAutomaticReload) {
     REQUIRE_CAPTURED_DOCUMENTS();
     auto today = std::make_shared<twitter_api::CContributionListOfDay>("20240310");
     today->mContributions = MakeContributions({{4, "a", "logged on the list"}});
-    twitter_api::SaveLog(today, twitter_api::LISTS, "Rubyists");
-    gSetting->mAutoReloadType = DialogSetting::EVERY3MINUTES;
+    twitter_api::SaveLog(today, twitter_api::LISTS, "Rubyists", SignedInAccount());
+    gSetting->mAutoReloadType = settings::EVERY3MINUTES;
     mService.Broken("GET /1/alice/lists.xml");
     CTabMain& page = MakePage(twitter_api::LISTS);
-    ASSERT_EQ(page.comboBox1->count(), 0);
+    ASSERT_EQ(ChooserOf(page)->count(), 0);
     const auto asked = [this] {
         const auto requests = mService.Requests();
         return std::count(requests.begin(), requests.end(), "GET /1/alice/lists.xml");
@@ -339,8 +339,8 @@ TEST_F(FailureTest, AChooserLeftEmptyAsksAgainAtTheNextAutomaticReload) {
     mService.Route("GET /1/pengwynn/lists/Rubyists/statuses.xml", StatusesWith(3));
     tick(174'000);
     EXPECT_EQ(asked(), 4);
-    EXPECT_EQ(page.comboBox1->currentText(), "Rubyists");
-    EXPECT_NE(page.txtTimeLine->Text().find("logged on the list"), std::string::npos);
+    EXPECT_EQ(ChooserOf(page)->currentText(), "Rubyists");
+    EXPECT_NE(TextOf(page)->Text().find("logged on the list"), std::string::npos);
     EXPECT_FALSE(page.LastFetchFailed());
 }
 
@@ -351,21 +351,27 @@ TEST_F(FailureTest, AFetchStartedBeforeAResetNeverLandsInWhatTheResetMade) {
     mService.Route("GET /1/alice/lists.xml", FixtureResponse("lists-2.xml"));
     mService.Route("GET /1/alice/lists/subscriptions.xml", FixtureResponse("lists-1.xml"));
     CTabMain& page = MakePage(twitter_api::LISTS);
-    ASSERT_GE(page.comboBox1->count(), 2);
-    page.mComboValues[0] = {"owner", "first"};
+    ASSERT_GE(ChooserOf(page)->count(), 2);
+    // The first list is taken to be another owner's, whose statuses the route below holds.
+    std::vector<std::string> entries = {"first,owner"};
+    for (size_t item = 1; item < page.Choices().size(); ++item) {
+        entries.push_back(page.Choices()[item].mListName + "," + page.Choices()[item].mUserName);
+    }
+    page.ReplaceChoices(entries);
     mService.Route("GET /1/owner/lists/first/statuses.xml", StatusesWith(9));
     page.StartGetTimeLine();
     ASSERT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
-    EXPECT_EQ(page.GetLastGetState(), CTabMain::COMPLETED);
+    EXPECT_EQ(page.GetLastGetState(), PageFetch::COMPLETED);
 
-    page.comboBox1->setCurrentIndex(1);
-    emit page.comboBox1->activated(1);
+    ChooserOf(page)->setCurrentIndex(1);
+    emit ChooserOf(page)->activated(1);
     clock.now += 3000;
     page.OnTimerTick();
-    EXPECT_TRUE(page.mTodayList->mContributions.empty());
-    EXPECT_EQ(page.txtTimeLine->Text().find("fetched 9"), std::string::npos);
+    EXPECT_TRUE(page.Today()->mContributions.empty());
+    EXPECT_EQ(TextOf(page)->Text().find("fetched 9"), std::string::npos);
     EXPECT_TRUE(twitter_api::LoadLog("20240310", twitter_api::LISTS,
-                                     page.comboBox1->currentText().toStdString())
+                                     ChooserOf(page)->currentText().toStdString(),
+                                     SignedInAccount())
                     ->mContributions.empty());
 }
 
@@ -379,13 +385,13 @@ TEST_F(FailureTest, TheDateRollOverResetsThePageAndDropsTheFetchUnderWay) {
     mService.Silent("GET /1/pengwynn/lists/Rubyists/statuses.xml");
     auto newDay = std::make_shared<twitter_api::CContributionListOfDay>("20240311");
     newDay->mContributions = MakeContributions({{8, "a", "the new day"}});
-    twitter_api::SaveLog(newDay, twitter_api::LISTS, "Rubyists");
+    twitter_api::SaveLog(newDay, twitter_api::LISTS, "Rubyists", SignedInAccount());
     CTabMain& page = MakePage(twitter_api::LISTS);
     page.StartGetTimeLine();
 
     clock.now += twitter_api::kOneDayMs;
     page.OnTimerTick();
-    EXPECT_EQ(page.mCurrentDate, "20240311");
+    EXPECT_EQ(page.CurrentDate(), "20240311");
     ASSERT_TRUE(SettleCalls(page));
     ASSERT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
     clock.now += 3000;
@@ -393,10 +399,10 @@ TEST_F(FailureTest, TheDateRollOverResetsThePageAndDropsTheFetchUnderWay) {
 
     const auto requests = mService.Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /1/alice/lists.xml"), 2);
-    EXPECT_EQ(page.comboBox1->count(), 9);
-    EXPECT_EQ(page.comboBox1->currentText(), "Rubyists");
-    EXPECT_EQ(page.lblStatus->text(), QString::fromUtf8("未読 1 件"));
-    EXPECT_NE(page.txtTimeLine->Text().find("the new day"), std::string::npos);
+    EXPECT_EQ(ChooserOf(page)->count(), 9);
+    EXPECT_EQ(ChooserOf(page)->currentText(), "Rubyists");
+    EXPECT_EQ(StatusOf(page)->text(), QString::fromUtf8("未読 1 件"));
+    EXPECT_NE(TextOf(page)->Text().find("the new day"), std::string::npos);
 }
 
 // OK with another account name resets every real page: the lists and saved searches of the new
@@ -417,27 +423,28 @@ TEST_F(FailureTest, AnAccountChangeResetsThePagesWithTheNewAccountsChoices) {
         ASSERT_TRUE(SettleCalls(*page));
     }
     CTabMain& lists = *window.mTabPages[twitter_api::LISTS];
-    EXPECT_EQ(lists.comboBox1->count(), 7);
+    EXPECT_EQ(ChooserOf(lists)->count(), 7);
     CTabMain& home = *window.mTabPages[twitter_api::TIMELINE];
-    const uint64_t before = home.Generation();
-    home.StoreGetResult(before, MakeContributions({{3, "a", "for alice"}}));
+    const uint64_t before = home.Fetch().Generation();
+    home.Fetch().Store(before, MakeContributions({{3, "a", "for alice"}}));
 
-    CDialogSetting dialog(&window);
+    const std::unique_ptr<CDialogSetting> opened = window.MakeSettingsDialog(&window);
+    CDialogSetting& dialog = *opened;
     dialog.show();
     dialog.findChild<QLineEdit*>("txtId")->setText("bob");
     dialog.findChild<QPushButton*>("btnOk")->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_FALSE(lists.comboBox1->isEnabled()) << "busy while bob's lists are on their way";
+    EXPECT_FALSE(ChooserOf(lists)->isEnabled()) << "busy while bob's lists are on their way";
     for (CTabMain* page : window.mTabPages) {
         ASSERT_TRUE(SettleCalls(*page));
     }
     home.OnTimerTick();
 
-    EXPECT_EQ(lists.comboBox1->count(), 2);
-    EXPECT_EQ(lists.comboBox1->itemText(1), "Team");
-    EXPECT_EQ(window.mTabPages[twitter_api::SEARCH]->comboBox1->itemText(0), "twitter");
-    EXPECT_TRUE(home.mTodayList->mContributions.empty());
-    EXPECT_EQ(home.txtTimeLine->Text().find("for alice"), std::string::npos);
+    EXPECT_EQ(ChooserOf(lists)->count(), 2);
+    EXPECT_EQ(ChooserOf(lists)->itemText(1), "Team");
+    EXPECT_EQ(ChooserOf(*window.mTabPages[twitter_api::SEARCH])->itemText(0), "twitter");
+    EXPECT_TRUE(home.Today()->mContributions.empty());
+    EXPECT_EQ(TextOf(home)->Text().find("for alice"), std::string::npos);
 }
 
 // Choosing the list that is already shown keeps the page: its unsaved stars and the result
@@ -447,14 +454,14 @@ TEST_F(FailureTest, ReChoosingTheShownListKeepsThePage) {
     mService.Route("GET /1/alice/lists.xml", FixtureResponse("lists-1.xml"));
     CTabMain& page = MakePage(twitter_api::LISTS);
     Render({{2, "a", "starred", true}});
-    page.StoreGetResult(page.Generation(), MakeContributions({{5, "b", "waiting"}}));
+    page.Fetch().Store(page.Fetch().Generation(), MakeContributions({{5, "b", "waiting"}}));
 
-    emit page.comboBox1->activated(0);
-    EXPECT_EQ(page.mTodayList->mContributions.size(), 1u);
-    EXPECT_TRUE(page.mTodayList->mContributions[0]->mFavorited);
+    emit ChooserOf(page)->activated(0);
+    EXPECT_EQ(page.Today()->mContributions.size(), 1u);
+    EXPECT_TRUE(page.Today()->mContributions[0]->mFavorited);
     page.OnTimerTick();
-    EXPECT_NE(page.txtTimeLine->Text().find("waiting"), std::string::npos);
-    EXPECT_NE(page.txtTimeLine->Text().find("starred"), std::string::npos);
+    EXPECT_NE(TextOf(page)->Text().find("waiting"), std::string::npos);
+    EXPECT_NE(TextOf(page)->Text().find("starred"), std::string::npos);
 }
 
 // Marking as read on the pages with a chooser saves both days under the chosen item's name.
@@ -465,12 +472,12 @@ TEST_F(FailureTest, MarkAsReadOnTheListsAndSearchPagesSavesUnderTheChoice) {
     for (const auto kind : {twitter_api::LISTS, twitter_api::SEARCH}) {
         SCOPED_TRACE(kind);
         CTabMain& page = MakePage(kind);
-        ASSERT_GT(page.comboBox1->count(), 0);
-        const std::string choice = page.comboBox1->currentText().toStdString();
+        ASSERT_GT(ChooserOf(page)->count(), 0);
+        const std::string choice = ChooserOf(page)->currentText().toStdString();
         Render({{11, "a", "one"}, {12, "b", "two"}});
         page.MarkAsRead();
-        EXPECT_EQ(page.lblStatus->text(), QString::fromUtf8("未読 0 件"));
-        const auto saved = twitter_api::LoadLog("20240310", kind, choice);
+        EXPECT_EQ(StatusOf(page)->text(), QString::fromUtf8("未読 0 件"));
+        const auto saved = twitter_api::LoadLog("20240310", kind, choice, SignedInAccount());
         ASSERT_EQ(saved->mContributions.size(), 2u);
         EXPECT_TRUE(saved->mContributions[0]->mIsRead);
         EXPECT_TRUE(saved->mContributions[1]->mIsRead);

@@ -84,7 +84,7 @@ class FailureKeepsThePage : public UiTest, public ::testing::WithParamInterface<
             auto today = std::make_shared<twitter_api::CContributionListOfDay>("20240310");
             today->mContributions = MakeContributions(
                 {{10 + kind, "ann", "kept", false, true}, {20 + kind, "bob", "kept too"}});
-            twitter_api::SaveLog(today, kind, param);
+            twitter_api::SaveLog(today, kind, param, SignedInAccount());
         }
     }
 
@@ -112,12 +112,12 @@ class FailureKeepsThePage : public UiTest, public ::testing::WithParamInterface<
     SShown Shown(twitter_api::ETabType kind) {
         CTabMain& page = Page(kind);
         SShown shown{{},
-                     page.comboBox1->currentIndex(),
-                     page.txtTimeLine->Text(),
+                     ChooserOf(page)->currentIndex(),
+                     TextOf(page)->Text(),
                      page.UnreadCount(),
                      mWindow->tabMain->tabText(kind)};
-        for (int item = 0; item < page.comboBox1->count(); ++item) {
-            shown.choices.push_back(page.comboBox1->itemText(item));
+        for (int item = 0; item < ChooserOf(page)->count(); ++item) {
+            shown.choices.push_back(ChooserOf(page)->itemText(item));
         }
         return shown;
     }
@@ -131,7 +131,7 @@ class FailureKeepsThePage : public UiTest, public ::testing::WithParamInterface<
             expected.caption = CaptionWithUnread(page.windowTitle(), expected.unread, true);
             EXPECT_EQ(Shown(static_cast<twitter_api::ETabType>(kind)), expected);
             EXPECT_TRUE(page.LastFetchFailed());
-            EXPECT_EQ(page.lblStatus->palette().color(QPalette::WindowText), QColor(255, 110, 110));
+            EXPECT_EQ(StatusOf(page)->palette().color(QPalette::WindowText), QColor(255, 110, 110));
         }
     }
 
@@ -146,7 +146,7 @@ TEST_P(FailureKeepsThePage, OnEveryPageWhateverAsked) {
     Settle();
     // The user chooses the second list and the second search.
     for (const auto kind : {twitter_api::LISTS, twitter_api::SEARCH}) {
-        QComboBox& chooser = *Page(kind).comboBox1;
+        QComboBox& chooser = *ChooserOf(Page(kind));
         ASSERT_EQ(chooser.count(), 2);
         chooser.setCurrentIndex(1);
         emit chooser.activated(1);
@@ -173,7 +173,7 @@ TEST_P(FailureKeepsThePage, OnEveryPageWhateverAsked) {
     Settle();
     ExpectKept(before, "by hand");
 
-    gSetting->mAutoReloadType = DialogSetting::EVERY3MINUTES;
+    gSetting->mAutoReloadType = settings::EVERY3MINUTES;
     clock.now += 180'000;
     Settle();
     ExpectKept(before, "automatic reload");
@@ -183,7 +183,7 @@ TEST_P(FailureKeepsThePage, OnEveryPageWhateverAsked) {
     clock.now += twitter_api::kOneDayMs;
     Settle();
     ExpectKept(before, "the day's end");
-    EXPECT_EQ(Page(twitter_api::LISTS).mCurrentDate, "20240311");
+    EXPECT_EQ(Page(twitter_api::LISTS).CurrentDate(), "20240311");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,24 +21,24 @@ TEST_F(LayoutTest, ControlsSitWhereTheyBelongAndTheDockingFollowsTheSize) {
         const QSize size(372 + extra, extra == 0 ? 480 : 300);
         page.resize(size);
         const std::pair<QWidget*, QRect> placed[] = {
-            {page.lblStatus, {128, 2, 64 + extra, 20}},
-            {page.pictRefresh, {12, 2, 24, 24}},
-            {page.pictReaded, {40, 2, 24, 24}},
-            {page.pictReply, {68, 2, 24, 24}},
-            {page.pictFavorite, {96, 2, 24, 24}},
-            {page.pictPost, {202 + extra, 2, 24, 24}},
-            {page.pictSetting, {230 + extra, 2, 24, 24}},
-            {page.pictRetweet, {258 + extra, 2, 24, 24}},
-            {page.comboBox1, {200 + extra, 2, 152, 22}},
+            {StatusOf(page), {128, 2, 64 + extra, 20}},
+            {PictureOf(page, "pictRefresh"), {12, 2, 24, 24}},
+            {PictureOf(page, "pictReaded"), {40, 2, 24, 24}},
+            {PictureOf(page, "pictReply"), {68, 2, 24, 24}},
+            {PictureOf(page, "pictFavorite"), {96, 2, 24, 24}},
+            {PictureOf(page, "pictPost"), {202 + extra, 2, 24, 24}},
+            {PictureOf(page, "pictSetting"), {230 + extra, 2, 24, 24}},
+            {PictureOf(page, "pictRetweet"), {258 + extra, 2, 24, 24}},
+            {ChooserOf(page), {200 + extra, 2, 152, 22}},
         };
         for (const auto& [control, bounds] : placed) {
             EXPECT_EQ(control->geometry(), bounds) << control->objectName().toStdString();
         }
-        EXPECT_EQ(page.panelMain->geometry(), QRect(0, 0, size.width(), 28));
-        EXPECT_EQ(page.txtTimeLine->geometry(), QRect(0, 28, size.width(), size.height() - 28));
+        EXPECT_EQ(PanelOf(page)->geometry(), QRect(0, 0, size.width(), 28));
+        EXPECT_EQ(TextOf(page)->geometry(), QRect(0, 28, size.width(), size.height() - 28));
     }
-    EXPECT_EQ(page.lblStatus->parentWidget(), &page);
-    EXPECT_EQ(page.pictRefresh->parentWidget(), page.panelMain);
+    EXPECT_EQ(StatusOf(page)->parentWidget(), &page);
+    EXPECT_EQ(PictureOf(page, "pictRefresh")->parentWidget(), PanelOf(page));
 }
 
 TEST_F(LayoutTest, NamesAndColoursAreThoseOfThePage) {
@@ -50,13 +50,13 @@ TEST_F(LayoutTest, NamesAndColoursAreThoseOfThePage) {
         EXPECT_NE(page.findChild<QWidget*>(name), nullptr) << name;
     }
     EXPECT_EQ(page.palette().color(QPalette::Window), QColor(20, 20, 20));
-    EXPECT_EQ(page.panelMain->palette().color(QPalette::Window), QColor(20, 20, 20));
-    EXPECT_EQ(page.lblStatus->palette().color(QPalette::WindowText), QColor(255, 255, 255));
-    EXPECT_EQ(page.lblStatus->alignment(), Qt::AlignCenter);
-    EXPECT_EQ(page.txtTimeLine->palette().color(QPalette::Base), QColor(34, 34, 34));
-    EXPECT_EQ(page.txtTimeLine->palette().color(QPalette::Text), QColor(221, 221, 221));
-    EXPECT_TRUE(page.txtTimeLine->isReadOnly());
-    EXPECT_EQ(page.txtTimeLine->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(PanelOf(page)->palette().color(QPalette::Window), QColor(20, 20, 20));
+    EXPECT_EQ(StatusOf(page)->palette().color(QPalette::WindowText), QColor(255, 255, 255));
+    EXPECT_EQ(StatusOf(page)->alignment(), Qt::AlignCenter);
+    EXPECT_EQ(TextOf(page)->palette().color(QPalette::Base), QColor(34, 34, 34));
+    EXPECT_EQ(TextOf(page)->palette().color(QPalette::Text), QColor(221, 221, 221));
+    EXPECT_TRUE(TextOf(page)->isReadOnly());
+    EXPECT_EQ(TextOf(page)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
 TEST_F(LayoutTest, AKindOutsideTheFiveIsAProgrammingError) {

@@ -14,11 +14,11 @@
 #include <optional>
 #include <thread>
 
+#include "base/Palette.h"
 #include "base/PictureBox.h"
 #include "desktop/OpenUrl.h"
 #include "support/searchpath.h"
 #include "support/uifixture.h"
-#include "textview/EntryColors.h"
 #include "twitter_api/conversions/text.h"
 #include "window/DialogMain.h"
 
@@ -31,11 +31,11 @@ using testing_support::ScopedSearchPath;
 
 class LinksTest : public PageTest {
   protected:
-    LinksTest() { gSetting->mUserNameShowType = DialogSetting::SCREENNAME; }
+    LinksTest() { gSetting->mUserNameShowType = twitter_api::SCREENNAME; }
 
     // Clicks the middle of the character at position of the shown page's box.
     void ClickAt(int32_t position) {
-        TimelineView& view = *mPage->txtTimeLine;
+        TimelineView& view = *TextOf(*mPage);
         view.Select(position, 1);
         const QRect start = view.cursorRect(view.textCursor());
         view.Select(position + 1, 0);
@@ -46,7 +46,7 @@ class LinksTest : public PageTest {
     }
 
     int32_t PositionOf(const std::string& text) const {
-        const std::string all = mPage->txtTimeLine->Text();
+        const std::string all = TextOf(*mPage)->Text();
         return twitter_api::GetTextLength(all.substr(0, all.find(text)));
     }
 };
@@ -69,7 +69,7 @@ TEST_F(LinksTest, ALeadingByteOrderMarkKeepsThePositions) {
              "hello",
              true},
             {2, "bob", "second"}});
-    TimelineView& view = *page.txtTimeLine;
+    TimelineView& view = *TextOf(page);
     EXPECT_EQ(view.Text().rfind("\xEF\xBB\xBF"
                                 "ann \xEF\xBB\xBF"
                                 "hello\r\n",
@@ -77,7 +77,7 @@ TEST_F(LinksTest, ALeadingByteOrderMarkKeepsThePositions) {
               0u);
     EXPECT_EQ(view.TextLength(), twitter_api::GetTextLength(view.Text()));
 
-    const auto& items = page.mTodayList->mContributions;
+    const auto& items = page.Today()->mContributions;
     const int32_t second = items[1]->mTextPosition;
     EXPECT_EQ(ColorAt(view, second - 2), kFavoriteStar) << "the first entry's star";
     EXPECT_EQ(ColorAt(view, second), kUnreadName) << "the second name's first letter";
@@ -140,9 +140,10 @@ TEST_F(LinksTest, TheCancelIconKeepsItsColoursWhileTheFetchRuns) {
     page.StartGetTimeLine();
     ASSERT_TRUE(page.IsFetching());
 
-    const QPixmap expected = page.pictRefresh->pixmap();
+    const QPixmap expected = PictureOf(page, "pictRefresh")->pixmap();
     const QImage icon = expected.toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage shown = page.pictRefresh->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown =
+        PictureOf(page, "pictRefresh")->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     const QPoint offset((shown.width() - icon.width()) / 2, (shown.height() - icon.height()) / 2);
     int compared = 0;
     for (int y = 0; y < icon.height(); ++y) {
@@ -169,10 +170,10 @@ TEST_F(LinksTest, ATabShownAgainKeepsItsScrollPosition) {
         entries.push_back({id, "ann", "entry " + std::to_string(id)});
     }
     std::vector<twitter_api::ContributionPtr> items = MakeContributions(entries);
-    home.AddContributions(items, home.mTodayList, home.mYesterdayList);
+    home.AddContributions(items, home.Today(), home.Yesterday());
     home.ScrollToLastRead();
     QCoreApplication::processEvents();
-    QScrollBar* bar = home.txtTimeLine->verticalScrollBar();
+    QScrollBar* bar = TextOf(home)->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 20);
     bar->setValue(bar->maximum() / 2);
     const int place = bar->value();

@@ -27,7 +27,7 @@ class MessagesPage : public PageTest {
   protected:
     MessagesPage() {
         SignIn("alice");
-        gSetting->mUserNameShowType = DialogSetting::SCREENNAME;
+        gSetting->mUserNameShowType = twitter_api::SCREENNAME;
         context.service.hosts = {mService.Address(), mService.Address(), mService.Address()};
     }
 
@@ -107,7 +107,7 @@ TEST_F(MessagesPage, ReplyWritesADirectMessageToTheSender) {
         failure.reset();
         CTabMain& page = MakePage(twitter_api::DIRECTMESSAGES);
         Render({{1, "carol", "hi"}, {2, "bob", "lunch?"}});
-        page.txtTimeLine->Select(page.mTodayList->mContributions[1]->mTextPosition + 1, 0);
+        TextOf(page)->Select(page.Today()->mContributions[1]->mTextPosition + 1, 0);
         WriteInDialog([&page] { page.ReplyToSelected(); },
                       [](CDialogPost& dialog) { Write(dialog, "yes, noon & all"); });
         EXPECT_TRUE(opened.message) << "a direct message, not a status";

@@ -43,7 +43,7 @@ std::vector<Entry> ManyEntries(int64_t first, int64_t count) {
 class ReadingPlaceTest : public PageTest {
   protected:
     ReadingPlaceTest() {
-        gSetting->mUserNameShowType = DialogSetting::SCREENNAME;
+        gSetting->mUserNameShowType = twitter_api::SCREENNAME;
         SignIn("alice");
         context.service.hosts = {mService.Address(), mService.Address(), mService.Address()};
     }
@@ -60,7 +60,7 @@ class ReadingPlaceTest : public PageTest {
 
     // The point in the middle of the character at position, in the box's viewport.
     QPoint PointAt(int32_t position) {
-        TimelineView& view = *mPage->txtTimeLine;
+        TimelineView& view = *TextOf(*mPage);
         const TimelineView::KeptPlace place(view);
         view.Select(position, 0);
         const QRect start = view.cursorRect(view.textCursor());
@@ -71,14 +71,14 @@ class ReadingPlaceTest : public PageTest {
 
     // Hands a fetch's result over and lets the next tick apply it.
     void Arrive(const std::vector<Entry>& entries) {
-        mPage->StoreGetResult(mPage->Generation(), MakeContributions(entries));
+        mPage->Fetch().Store(mPage->Fetch().Generation(), MakeContributions(entries));
         clock.now += 3000;
         mPage->OnTimerTick();
         QCoreApplication::processEvents();
     }
 
     const twitter_api::ContributionPtr& Item(size_t index) const {
-        return mPage->mTodayList->mContributions.at(index);
+        return mPage->Today()->mContributions.at(index);
     }
 
     FakeService mService;
@@ -104,12 +104,12 @@ TEST_F(ReadingPlaceTest, AClickThatBringsTheFocusBackLandsWhereItIsMade) {
     page.show();
     page.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-    TimelineView& view = *page.txtTimeLine;
+    TimelineView& view = *TextOf(page);
     view.setFocus();
     // The caret on the last entry, the view at the top, then the focus on a picture.
     view.Select(Item(39)->mTextPosition, 0);
     view.verticalScrollBar()->setValue(0);
-    page.pictReaded->setFocus(Qt::TabFocusReason);
+    PictureOf(page, "pictReaded")->setFocus(Qt::TabFocusReason);
     ASSERT_FALSE(view.hasFocus());
 
     const std::string text = view.Text();
@@ -154,7 +154,7 @@ TEST_F(ReadingPlaceTest, AClickThatBringsTheFocusBackLandsWhereItIsMade) {
 // counts them, and takes the reader to the first of them.
 TEST_F(ReadingPlaceTest, AnAutomaticReloadKeepsTheViewAndMarksWhatArrivedBelow) {
     CTabMain& page = ShownPageWithEntries();
-    TimelineView& view = *page.txtTimeLine;
+    TimelineView& view = *TextOf(page);
     QScrollBar& bar = *view.verticalScrollBar();
     ASSERT_GT(bar.maximum(), 20);
     bar.setValue(bar.maximum() / 3);
@@ -163,17 +163,17 @@ TEST_F(ReadingPlaceTest, AnAutomaticReloadKeepsTheViewAndMarksWhatArrivedBelow) 
     const int place = bar.value();
 
     Arrive(ManyEntries(41, 5));
-    EXPECT_EQ(page.mTodayList->mContributions.size(), 45u);
+    EXPECT_EQ(page.Today()->mContributions.size(), 45u);
     EXPECT_EQ(bar.value(), place);
     EXPECT_EQ(view.SelectionStart(), Item(12)->mTextPosition + 3);
-    ASSERT_TRUE(page.btnNewEntries->isVisible());
-    EXPECT_TRUE(page.btnNewEntries->text().contains("5"));
+    ASSERT_TRUE(NewEntriesOf(page)->isVisible());
+    EXPECT_TRUE(NewEntriesOf(page)->text().contains("5"));
     Arrive(ManyEntries(46, 2));
     EXPECT_EQ(bar.value(), place);
-    EXPECT_TRUE(page.btnNewEntries->text().contains("7"));
+    EXPECT_TRUE(NewEntriesOf(page)->text().contains("7"));
 
-    page.btnNewEntries->click();
-    EXPECT_FALSE(page.btnNewEntries->isVisible());
+    NewEntriesOf(page)->click();
+    EXPECT_FALSE(NewEntriesOf(page)->isVisible());
     // The first of the new entries at the top, as far as the end of the text lets it.
     const int firstNew = view.document()->findBlock(Item(40)->mTextPosition).firstLineNumber();
     EXPECT_EQ(bar.value(), std::min(firstNew, bar.maximum()));
@@ -184,13 +184,13 @@ TEST_F(ReadingPlaceTest, AnAutomaticReloadKeepsTheViewAndMarksWhatArrivedBelow) 
 // A reader at the end follows the end; nothing waits below.
 TEST_F(ReadingPlaceTest, AReaderAtTheEndFollowsTheEnd) {
     CTabMain& page = ShownPageWithEntries();
-    QScrollBar& bar = *page.txtTimeLine->verticalScrollBar();
+    QScrollBar& bar = *TextOf(page)->verticalScrollBar();
     bar.setValue(bar.maximum());
     const int before = bar.maximum();
     Arrive(ManyEntries(41, 5));
     EXPECT_GT(bar.maximum(), before);
     EXPECT_EQ(bar.value(), bar.maximum());
-    EXPECT_FALSE(page.btnNewEntries->isVisible());
+    EXPECT_FALSE(NewEntriesOf(page)->isVisible());
 }
 
 // Another page looked at meanwhile: coming back shows the place left, with what arrived marked.
@@ -200,20 +200,20 @@ TEST_F(ReadingPlaceTest, ATabSwitchKeepsTheViewAlsoWhenEntriesArrivedMeanwhile) 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     CTabMain& home = *window.mTabPages[twitter_api::TIMELINE];
     std::vector<twitter_api::ContributionPtr> items = MakeContributions(ManyEntries(1, 60));
-    home.AddContributions(items, home.mTodayList, home.mYesterdayList);
+    home.AddContributions(items, home.Today(), home.Yesterday());
     QCoreApplication::processEvents();
-    QScrollBar& bar = *home.txtTimeLine->verticalScrollBar();
+    QScrollBar& bar = *TextOf(home)->verticalScrollBar();
     bar.setValue(bar.maximum() / 2);
     const int place = bar.value();
 
     window.tabMain->setCurrentIndex(twitter_api::MENTIONS);
     QCoreApplication::processEvents();
-    home.StoreGetResult(home.Generation(), MakeContributions(ManyEntries(61, 4)));
+    home.Fetch().Store(home.Fetch().Generation(), MakeContributions(ManyEntries(61, 4)));
     home.ApplyGetResult();
     window.tabMain->setCurrentIndex(twitter_api::TIMELINE);
     QCoreApplication::processEvents();
     EXPECT_EQ(bar.value(), place);
-    EXPECT_TRUE(home.btnNewEntries->isVisible());
+    EXPECT_TRUE(NewEntriesOf(home)->isVisible());
 }
 
 // The cancel picture drops the fetch under way: what it brings is not shown, and the page says
@@ -222,26 +222,26 @@ TEST_F(ReadingPlaceTest, TheCancelPictureDropsTheFetch) {
     context.service.timeout = std::chrono::milliseconds(500);
     mService.Silent("GET /statuses/home_timeline.xml");
     CTabMain& page = MakePage(twitter_api::TIMELINE);
-    const QImage normal = page.pictRefresh->pixmap().toImage();
-    emit page.pictRefresh->clicked();
+    const QImage normal = PictureOf(page, "pictRefresh")->pixmap().toImage();
+    emit PictureOf(page, "pictRefresh")->clicked();
     ASSERT_TRUE(page.IsFetching());
-    const uint64_t asked = page.Generation();
-    EXPECT_NE(page.pictRefresh->pixmap().toImage(), normal) << "the cancel picture";
+    const uint64_t asked = page.Fetch().Generation();
+    EXPECT_NE(PictureOf(page, "pictRefresh")->pixmap().toImage(), normal) << "the cancel picture";
 
-    emit page.pictRefresh->clicked();
+    emit PictureOf(page, "pictRefresh")->clicked();
     EXPECT_FALSE(page.IsFetching());
-    EXPECT_EQ(page.pictRefresh->pixmap().toImage(), normal);
-    EXPECT_EQ(page.lblStatus->FullText(), QString::fromUtf8("取得を中止しました"));
+    EXPECT_EQ(PictureOf(page, "pictRefresh")->pixmap().toImage(), normal);
+    EXPECT_EQ(StatusOf(page)->FullText(), QString::fromUtf8("取得を中止しました"));
     // What the cancelled fetch hands over, and its failure once it times out, are dropped.
-    page.StoreGetResult(asked, MakeContributions({{5, "ann", "too late"}}));
+    page.Fetch().Store(asked, MakeContributions({{5, "ann", "too late"}}));
     ASSERT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
     clock.now += 3000;
     page.OnTimerTick();
-    EXPECT_TRUE(page.mTodayList->mContributions.empty());
-    EXPECT_EQ(page.txtTimeLine->Text().find("too late"), std::string::npos);
-    EXPECT_EQ(page.lblStatus->FullText(), QString::fromUtf8("取得を中止しました"));
+    EXPECT_TRUE(page.Today()->mContributions.empty());
+    EXPECT_EQ(TextOf(page)->Text().find("too late"), std::string::npos);
+    EXPECT_EQ(StatusOf(page)->FullText(), QString::fromUtf8("取得を中止しました"));
     EXPECT_FALSE(page.LastFetchFailed());
-    EXPECT_TRUE(page.mGetThreads.empty());
+    EXPECT_TRUE(page.Fetch().ThreadCount() == 0);
 }
 
 // Another list chosen shows its logs and is fetched at once.
@@ -266,13 +266,13 @@ TEST_F(ReadingPlaceTest, ChoosingAnotherListFillsThePageAtOnce) {
                                    "two</text><favorited>false</favorited><user><name>Bob</name>"
                                    "<screen_name>bob</screen_name></user></status></statuses>\n"));
     CTabMain& page = MakePage(twitter_api::LISTS);
-    ASSERT_EQ(page.comboBox1->count(), 2);
-    page.comboBox1->setCurrentIndex(1);
-    emit page.comboBox1->activated(1);
+    ASSERT_EQ(ChooserOf(page)->count(), 2);
+    ChooserOf(page)->setCurrentIndex(1);
+    emit ChooserOf(page)->activated(1);
     ASSERT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
     clock.now += 3000;
     page.OnTimerTick();
-    EXPECT_NE(page.txtTimeLine->Text().find("on list two"), std::string::npos);
+    EXPECT_NE(TextOf(page)->Text().find("on list two"), std::string::npos);
     EXPECT_EQ(page.UnreadCount(), 1);
 }
 
@@ -312,10 +312,10 @@ TEST_F(ReadingPlaceTest, APostWhoseWindowWasClosedReportsHowItEnded) {
         page.OpenNewPost();
         ASSERT_TRUE(SettleCalls(page));
         if (succeeds) {
-            EXPECT_EQ(page.lblStatus->FullText(), QString::fromUtf8("投稿しました"));
+            EXPECT_EQ(StatusOf(page)->FullText(), QString::fromUtf8("投稿しました"));
         } else {
-            EXPECT_TRUE(page.lblStatus->FullText().startsWith(QString::fromUtf8("投稿: ")))
-                << page.lblStatus->FullText().toStdString();
+            EXPECT_TRUE(StatusOf(page)->FullText().startsWith(QString::fromUtf8("投稿: ")))
+                << StatusOf(page)->FullText().toStdString();
             EXPECT_FALSE(page.LastFetchFailed()) << "a post is no fetch";
         }
     }
@@ -326,7 +326,7 @@ TEST_F(ReadingPlaceTest, APostWhoseWindowWasClosedReportsHowItEnded) {
 TEST_F(ReadingPlaceTest, AReplyOnTheMessagesPageIsADirectMessageToTheSender) {
     CTabMain& page = MakePage(twitter_api::DIRECTMESSAGES);
     Render({{920000001, "dave", "psst"}});
-    page.txtTimeLine->Select(0, 0);
+    TextOf(page)->Select(0, 0);
     std::optional<int64_t> replyId;
     std::string recipient;
     bool message = false;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "base/Palette.h"
 #include "support/uifixture.h"
-#include "textview/EntryColors.h"
 #include "twitter_api/conversions/text.h"
 #include "twitter_api/logstore/logstore.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 class RenderTest : public PageTest {
   protected:
-    RenderTest() { gSetting->mUserNameShowType = DialogSetting::SCREENNAME; }
+    RenderTest() { gSetting->mUserNameShowType = twitter_api::SCREENNAME; }
 
     // Three entries: a plain one, one with a character outside the BMP and a CR LF line break
     // inside its text, and a favourite.
@@ -32,20 +32,20 @@ TEST_F(RenderTest, EntriesHaveTheirPiecesAtTheirPositions) {
     CTabMain& page = MakePage(twitter_api::TIMELINE);
     Render(kEntries);
 
-    EXPECT_EQ(page.txtTimeLine->Text(),
+    EXPECT_EQ(TextOf(page)->Text(),
               "alice hi\r\n2024-3-10 21:00:01 \u2605\r\n"
               "bob \U0001D11E line1\r\nline2\r\n2024-3-10 21:00:02 \u2605\r\n"
               "carol end\r\n2024-3-10 21:00:03 \u2605\r\n");
-    EXPECT_EQ(page.txtTimeLine->TextLength(), 100);
-    EXPECT_EQ(twitter_api::GetTextLength(page.txtTimeLine->Text()), 100);
+    EXPECT_EQ(TextOf(page)->TextLength(), 100);
+    EXPECT_EQ(twitter_api::GetTextLength(TextOf(page)->Text()), 100);
     const std::vector<int32_t> starts = {0, 30, 69};
-    ASSERT_EQ(page.mTodayList->mContributions.size(), starts.size());
+    ASSERT_EQ(page.Today()->mContributions.size(), starts.size());
     for (size_t i = 0; i < starts.size(); ++i) {
-        EXPECT_EQ(page.mTodayList->mContributions[i]->mTextPosition, starts[i]) << "entry " << i;
+        EXPECT_EQ(page.Today()->mContributions[i]->mTextPosition, starts[i]) << "entry " << i;
     }
     // The caret rests on the last entry's star.
-    EXPECT_EQ(page.txtTimeLine->SelectionStart(), 98);
-    EXPECT_EQ(page.txtTimeLine->SelectionLength(), 0);
+    EXPECT_EQ(TextOf(page)->SelectionStart(), 98);
+    EXPECT_EQ(TextOf(page)->SelectionLength(), 0);
 }
 
 struct PieceCase {
@@ -76,80 +76,79 @@ TEST_F(RenderTest, PiecesAreStyled) {
         {"favourite star", 98, kFavoriteStar, 7, false},
     };
     for (const PieceCase& c : cases) {
-        EXPECT_EQ(ColorAt(*page.txtTimeLine, c.position), c.color) << c.what;
-        const QTextCharFormat format = FormatAt(*page.txtTimeLine, c.position);
+        EXPECT_EQ(ColorAt(*TextOf(page), c.position), c.color) << c.what;
+        const QTextCharFormat format = FormatAt(*TextOf(page), c.position);
         EXPECT_EQ(static_cast<int>(format.fontPointSize()), c.pointSize) << c.what;
         EXPECT_EQ(format.fontWeight() == QFont::Bold, c.bold) << c.what;
     }
-    EXPECT_EQ(FormatAt(*page.txtTimeLine, 0).background().color(), QColor(34, 34, 34));
-    EXPECT_TRUE(FormatAt(*page.txtTimeLine, 0).fontFamilies().toStringList().isEmpty())
+    EXPECT_EQ(FormatAt(*TextOf(page), 0).background().color(), QColor(34, 34, 34));
+    EXPECT_TRUE(FormatAt(*TextOf(page), 0).fontFamilies().toStringList().isEmpty())
         << "the name keeps the default face";
 }
 
 TEST_F(RenderTest, ContributionsNotNewerThanTheLastHeldAreDropped) {
     CTabMain& page = MakePage(twitter_api::TIMELINE);
     std::vector<ContributionPtr> yesterday = MakeContributions({{5, "old", "x"}});
-    page.AddContributions(yesterday, page.mYesterdayList, nullptr);
-    const int32_t afterYesterday = page.txtTimeLine->TextLength();
+    page.AddContributions(yesterday, page.Yesterday(), nullptr);
+    const int32_t afterYesterday = TextOf(page)->TextLength();
 
     // Today is empty, so yesterday's last id is the bar.
     const std::vector<Entry> fetch = {{4, "a", "older"}, {5, "a", "same"}, {7, "b", "new"}};
     Render(fetch);
-    ASSERT_EQ(page.mTodayList->mContributions.size(), 1u);
-    EXPECT_EQ(page.mTodayList->mContributions[0]->mId, 7);
-    EXPECT_EQ(page.mTodayList->mContributions[0]->mTextPosition, afterYesterday);
+    ASSERT_EQ(page.Today()->mContributions.size(), 1u);
+    EXPECT_EQ(page.Today()->mContributions[0]->mId, 7);
+    EXPECT_EQ(page.Today()->mContributions[0]->mTextPosition, afterYesterday);
 
     // Applying the same fetch again shows it once.
-    const std::string text = page.txtTimeLine->Text();
+    const std::string text = TextOf(page)->Text();
     Render(fetch);
-    EXPECT_EQ(page.mTodayList->mContributions.size(), 1u);
-    EXPECT_EQ(page.txtTimeLine->Text(), text);
+    EXPECT_EQ(page.Today()->mContributions.size(), 1u);
+    EXPECT_EQ(TextOf(page)->Text(), text);
 }
 
 TEST_F(RenderTest, TheLastHeldIdIsTheBarNotTheLargest) {
     CTabMain& page = MakePage(twitter_api::TIMELINE);
     Render({{9, "a", "x"}});
-    page.mTodayList->mContributions.push_back(MakeContribution({5, "b", "y"}));
+    page.Today()->mContributions.push_back(MakeContribution({5, "b", "y"}));
     Render({{6, "c", "z"}, {5, "d", "w"}});
-    ASSERT_EQ(page.mTodayList->mContributions.size(), 3u);
-    EXPECT_EQ(page.mTodayList->mContributions[2]->mId, 6);
+    ASSERT_EQ(page.Today()->mContributions.size(), 3u);
+    EXPECT_EQ(page.Today()->mContributions[2]->mId, 6);
 }
 
 TEST_F(RenderTest, ReadEntriesUseTheReadColourAndMoveTheLastReadPosition) {
     CTabMain& page = MakePage(twitter_api::TIMELINE);
-    page.mLastReadPosition = -1;
     Render({{1, "a", "x", false, true}, {2, "b", "y", false, true}, {3, "c", "z"}});
-    const auto& items = page.mTodayList->mContributions;
-    EXPECT_EQ(ColorAt(*page.txtTimeLine, items[0]->mTextPosition), kReadName);
-    EXPECT_EQ(ColorAt(*page.txtTimeLine, items[1]->mTextPosition), kReadName);
-    EXPECT_EQ(ColorAt(*page.txtTimeLine, items[2]->mTextPosition), kUnreadName);
-    EXPECT_EQ(page.mLastReadPosition, items[1]->mTextPosition);
+    const auto& items = page.Today()->mContributions;
+    EXPECT_EQ(ColorAt(*TextOf(page), items[0]->mTextPosition), kReadName);
+    EXPECT_EQ(ColorAt(*TextOf(page), items[1]->mTextPosition), kReadName);
+    EXPECT_EQ(ColorAt(*TextOf(page), items[2]->mTextPosition), kUnreadName);
+    EXPECT_EQ(page.LastReadPosition(), items[1]->mTextPosition);
 }
 
 TEST_F(RenderTest, EachEntryRemembersTheNameChoiceItWasDrawnWith) {
     CTabMain& page = MakePage(twitter_api::TIMELINE);
     Render({{1, "alice", "x"}});
-    gSetting->mUserNameShowType = DialogSetting::NICKNAME;
+    gSetting->mUserNameShowType = twitter_api::NICKNAME;
     Render({{2, "bob", "y"}});
-    const auto& items = page.mTodayList->mContributions;
-    EXPECT_EQ(items[0]->mUserNameShowType, DialogSetting::SCREENNAME);
-    EXPECT_EQ(items[1]->mUserNameShowType, DialogSetting::NICKNAME);
-    EXPECT_NE(page.txtTimeLine->Text().find("bob (display) y"), std::string::npos);
+    const auto& items = page.Today()->mContributions;
+    EXPECT_EQ(items[0]->mUserNameShowType, twitter_api::SCREENNAME);
+    EXPECT_EQ(items[1]->mUserNameShowType, twitter_api::NICKNAME);
+    EXPECT_NE(TextOf(page)->Text().find("bob (display) y"), std::string::npos);
     // The display name's whole length is styled as the name, the blank after it is not.
     const int32_t start = items[1]->mTextPosition;
-    EXPECT_EQ(ColorAt(*page.txtTimeLine, start + 12), kUnreadName);
-    EXPECT_EQ(ColorAt(*page.txtTimeLine, start + 13), QColor());
+    EXPECT_EQ(ColorAt(*TextOf(page), start + 12), kUnreadName);
+    EXPECT_EQ(ColorAt(*TextOf(page), start + 13), QColor());
 }
 
 TEST_F(RenderTest, NothingNewLeavesTheBoxUntouched) {
     CTabMain& page = MakePage(twitter_api::TIMELINE);
     Render({{3, "a", "x"}});
-    page.txtTimeLine->Select(2, 0);
+    TextOf(page)->Select(2, 0);
     Render({{2, "a", "x"}});
     std::vector<ContributionPtr> none;
-    page.AddContributions(none, page.mTodayList, page.mYesterdayList);
-    EXPECT_EQ(page.txtTimeLine->SelectionStart(), 2);
-    EXPECT_EQ(page.mTodayList->mContributions.size(), 1u);
+    page.AddContributions(none, page.Today(), page.Yesterday());
+    EXPECT_EQ(TextOf(page)->SelectionStart(), 2);
+    EXPECT_EQ(page.Today()->mContributions.size(), 1u);
 }
 
 // The machine's time zone for the length of a test.
@@ -204,16 +203,17 @@ TEST_F(RenderTest, TimesAreShownInTheChosenZoneAndStoredAsTheyCame) {
         std::vector<ContributionPtr> items =
             MakeContributions({{1, "ann", "x", true}, {2, "bob", "y"}});
         items[0]->mCreatedAt = c.stored;
-        page.AddContributions(items, page.mTodayList, page.mYesterdayList);
-        const std::string text = page.txtTimeLine->Text();
+        page.AddContributions(items, page.Today(), page.Yesterday());
+        const std::string text = TextOf(page)->Text();
         EXPECT_EQ(text.rfind(std::string("ann x\r\n") + c.shown + " \u2605\r\nbob y\r\n", 0), 0u)
             << text;
-        EXPECT_EQ(page.mTodayList->mContributions[0]->mCreatedAt.view(), c.stored);
-        const int32_t second = page.mTodayList->mContributions[1]->mTextPosition;
-        EXPECT_EQ(ColorAt(*page.txtTimeLine, second - 2), kFavoriteStar);
-        EXPECT_EQ(ColorAt(*page.txtTimeLine, second), kUnreadName);
+        EXPECT_EQ(page.Today()->mContributions[0]->mCreatedAt.view(), c.stored);
+        const int32_t second = page.Today()->mContributions[1]->mTextPosition;
+        EXPECT_EQ(ColorAt(*TextOf(page), second - 2), kFavoriteStar);
+        EXPECT_EQ(ColorAt(*TextOf(page), second), kUnreadName);
         page.MarkAsRead(false);
-        const auto saved = twitter_api::LoadLog("20240310", twitter_api::TIMELINE, "");
+        const auto saved =
+            twitter_api::LoadLog("20240310", twitter_api::TIMELINE, "", SignedInAccount());
         ASSERT_EQ(saved->mContributions.size(), 2u);
         EXPECT_EQ(saved->mContributions[0]->mCreatedAt.view(), c.stored)
             << "the log keeps the stored text";
@@ -233,8 +233,8 @@ TEST_F(RenderTest, ABatchAcrossTheChangeToSummerTimeShowsEachEntryAtItsOwnOffset
     items[0]->mCreatedAt = "2024-3-31 09:59:59";  // stored in Japan time: 00:59:59 UTC
     items[1]->mCreatedAt = "2024-3-31 10:00:00";
     items[2]->mCreatedAt = "2024-3-31 10:14:00";
-    page.AddContributions(items, page.mTodayList, page.mYesterdayList);
-    const std::string text = page.txtTimeLine->Text();
+    page.AddContributions(items, page.Today(), page.Yesterday());
+    const std::string text = TextOf(page)->Text();
     for (const char* shown : {"2024-3-31 01:59:59", "2024-3-31 03:00:00", "2024-3-31 03:14:00"}) {
         EXPECT_NE(text.find(shown), std::string::npos) << shown << " in " << text;
     }

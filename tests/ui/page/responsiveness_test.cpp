@@ -14,6 +14,7 @@
 #include "post/DialogPost.h"
 #include "support/fakeservice.h"
 #include "support/uifixture.h"
+#include "twitter_api/exchange/credential.h"
 #include "window/DialogMain.h"
 
 using namespace ui_testing;
@@ -66,7 +67,7 @@ TEST_F(Responsiveness, TheWindowAnswersWhileChoiceListsAndAPostHang) {
     silent.Silent("");
     context.service.hosts = {silent.Address(), silent.Address(), silent.Address()};
     context.service.timeout = std::chrono::milliseconds(3000);
-    gSetting->SetCredential(DialogSetting::MakeCredential("alice", "secret"));
+    gSetting->SetCredential(twitter_api::MakeCredential("alice", "secret"));
 
     // Start-up does not wait for the choice lists: the window is on screen at once.
     CDialogMain window(context);
@@ -81,8 +82,8 @@ TEST_F(Responsiveness, TheWindowAnswersWhileChoiceListsAndAPostHang) {
     CTabMain& lists = *window.mTabPages[twitter_api::LISTS];
     CTabMain& search = *window.mTabPages[twitter_api::SEARCH];
     EXPECT_TRUE(lists.Calls().Pending());
-    EXPECT_FALSE(lists.comboBox1->isEnabled()) << "the chooser shows that it waits";
-    EXPECT_FALSE(search.comboBox1->isEnabled());
+    EXPECT_FALSE(ChooserOf(lists)->isEnabled()) << "the chooser shows that it waits";
+    EXPECT_FALSE(ChooserOf(search)->isEnabled());
 
     CTabMain& home = *window.mTabPages[twitter_api::TIMELINE];
     auto post = std::make_unique<CDialogPost>(context, "", -1, &home, &home.Calls());

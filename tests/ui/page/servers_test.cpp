@@ -35,13 +35,13 @@ TEST_F(ServerPages, GnuSocialHasNoSavedSearchesAndIsNotAskedForThem) {
     OnServer(twitter_api::Flavour::GnuSocial);
     CTabMain& page = MakePage(twitter_api::SEARCH);
     EXPECT_TRUE(mServer.Requests().empty());
-    EXPECT_EQ(page.comboBox1->count(), 0);
-    EXPECT_TRUE(page.comboBox1->isEnabled());
-    EXPECT_EQ(page.comboBox1->placeholderText(),
+    EXPECT_EQ(ChooserOf(page)->count(), 0);
+    EXPECT_TRUE(ChooserOf(page)->isEnabled());
+    EXPECT_EQ(ChooserOf(page)->placeholderText(),
               QString::fromUtf8("このサーバーには保存した検索がありません"));
-    EXPECT_EQ(page.comboBox1->toolTip(), page.comboBox1->placeholderText());
+    EXPECT_EQ(ChooserOf(page)->toolTip(), ChooserOf(page)->placeholderText());
     page.StartGetTimeLine();
-    EXPECT_TRUE(page.mGetThreads.empty()) << "nothing chosen, nothing fetched";
+    EXPECT_TRUE(page.Fetch().ThreadCount() == 0) << "nothing chosen, nothing fetched";
 }
 
 // Without saved searches the chooser still takes the words to search for.
@@ -52,10 +52,10 @@ TEST_F(ServerPages, OnGnuSocialATypedQueryIsSearchedFor) {
                                "<?xml version=\"1.0\"?>\n<feed xmlns=\"http://www.w3.org/2005/"
                                "Atom\"/>\n"));
     CTabMain& page = MakePage(twitter_api::SEARCH);
-    EXPECT_EQ(page.comboBox1->lineEdit()->placeholderText(),
+    EXPECT_EQ(ChooserOf(page)->lineEdit()->placeholderText(),
               QString::fromUtf8("このサーバーには保存した検索がありません"));
-    QTest::keyClicks(page.comboBox1->lineEdit(), "meeting");
-    QTest::keyClick(page.comboBox1->lineEdit(), Qt::Key_Return);
+    QTest::keyClicks(ChooserOf(page)->lineEdit(), "meeting");
+    QTest::keyClick(ChooserOf(page)->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
     // The ended fetch handed over first, so that the refresh starts another rather than cancels.
     page.OnTimerTick();
@@ -78,9 +78,9 @@ TEST_F(ServerPages, FriendicasCirclesAreItsListsAndGoByTheirId) {
     CTabMain& page = MakePage(twitter_api::LISTS);
     EXPECT_EQ(mServer.Requests(), std::vector<std::string>{"GET /api/friendica/circle_show.xml"})
         << "no list subscriptions asked for";
-    ASSERT_EQ(page.comboBox1->count(), 1);
-    EXPECT_EQ(page.comboBox1->itemText(0), "Friends");
-    EXPECT_EQ(page.comboBox1->toolTip(),
+    ASSERT_EQ(ChooserOf(page)->count(), 1);
+    EXPECT_EQ(ChooserOf(page)->itemText(0), "Friends");
+    EXPECT_EQ(ChooserOf(page)->toolTip(),
               QString::fromUtf8("このサーバーにはリストの購読がありません"));
     page.StartGetTimeLine();
     ASSERT_TRUE(page.WaitForFetches(QDeadlineTimer(10'000)));
@@ -90,7 +90,7 @@ TEST_F(ServerPages, FriendicasCirclesAreItsListsAndGoByTheirId) {
 TEST_F(ServerPages, TheLogsOfAServerAccountLiveUnderItsNameAndHost) {
     OnServer(twitter_api::Flavour::GnuSocial);
     CTabMain& page = MakePage(twitter_api::TIMELINE);
-    page.StoreGetResult(page.Generation(), MakeContributions({{5, "bob", "on the server"}}));
+    page.Fetch().Store(page.Fetch().Generation(), MakeContributions({{5, "bob", "on the server"}}));
     page.OnTimerTick();
     const std::string folder = "log/alice@" + mServer.Address();
     EXPECT_TRUE(std::filesystem::exists(folder + "/timeline/20240310.dat"));
@@ -98,9 +98,9 @@ TEST_F(ServerPages, TheLogsOfAServerAccountLiveUnderItsNameAndHost) {
 
     // The same account on the service does not see it; on the server again it does.
     context.service.hosts = twitter_api::HostConfig();
-    EXPECT_TRUE(MakePage(twitter_api::TIMELINE).mTodayList->mContributions.empty());
+    EXPECT_TRUE(MakePage(twitter_api::TIMELINE).Today()->mContributions.empty());
     OnServer(twitter_api::Flavour::GnuSocial);
-    EXPECT_EQ(MakePage(twitter_api::TIMELINE).mTodayList->mContributions.size(), 1U);
+    EXPECT_EQ(MakePage(twitter_api::TIMELINE).Today()->mContributions.size(), 1U);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ class StatusActions : public PageTest {
   protected:
     StatusActions() {
         SignIn("alice");
-        gSetting->mUserNameShowType = DialogSetting::SCREENNAME;
+        gSetting->mUserNameShowType = twitter_api::SCREENNAME;
         context.service.hosts = {mService.Address(), mService.Address(), mService.Address()};
     }
 
@@ -80,7 +80,7 @@ class StatusActions : public PageTest {
     CTabMain& PageWith(twitter_api::ETabType kind,
                        const std::vector<twitter_api::ContributionPtr>& entries) {
         CTabMain& page = MakePage(kind);
-        page.StoreGetResult(page.Generation(), entries);
+        page.Fetch().Store(page.Fetch().Generation(), entries);
         page.OnTimerTick();
         return page;
     }
@@ -111,14 +111,14 @@ class StatusActions : public PageTest {
     }
 
     static bool StruckThrough(CTabMain& page, const twitter_api::CContribution& entry) {
-        return FormatAt(*page.txtTimeLine, entry.mTextPosition).fontStrikeOut() &&
-               FormatAt(*page.txtTimeLine, entry.mTextPosition + 7).fontStrikeOut();
+        return FormatAt(*TextOf(page), entry.mTextPosition).fontStrikeOut() &&
+               FormatAt(*TextOf(page), entry.mTextPosition + 7).fontStrikeOut();
     }
 
     // The status line names the action, then why it failed.
     static ::testing::AssertionResult SaysFailure(CTabMain& page, const char* action,
                                                   const Answer& answer) {
-        const QString said = page.lblStatus->FullText();
+        const QString said = StatusOf(page)->FullText();
         if (said.startsWith(QString::fromUtf8(action) + ": ") &&
             said.contains(QString::fromUtf8(answer.saying))) {
             return ::testing::AssertionSuccess();
@@ -142,40 +142,40 @@ TEST_F(StatusActions, RepeatAsksFirstThenSaysHowItWent) {
         }
         CTabMain& page =
             PageWith(twitter_api::TIMELINE, {Entry(1, "alice", "mine"), Entry(2, "bob", "theirs")});
-        page.txtTimeLine->Select(page.mTodayList->mContributions[1]->mTextPosition + 2, 0);
+        TextOf(page)->Select(page.Today()->mContributions[1]->mTextPosition + 2, 0);
         asked.clear();
         AnswerNextQuestion(QMessageBox::Yes);
         page.RetweetSelected();
         EXPECT_EQ(asked, std::vector<std::string>{"msgConfirmRetweet"});
-        EXPECT_FALSE(page.pictRetweet->isEnabled()) << "busy while the request runs";
+        EXPECT_FALSE(PictureOf(page, "pictRetweet")->isEnabled()) << "busy while the request runs";
         ASSERT_TRUE(SettleCalls(page));
-        EXPECT_TRUE(page.pictRetweet->isEnabled());
+        EXPECT_TRUE(PictureOf(page, "pictRetweet")->isEnabled());
         EXPECT_EQ(service.Requests(), std::vector<std::string>{"POST /statuses/retweet/2.xml"});
         if (answer.done) {
-            EXPECT_EQ(page.lblStatus->FullText(), QString::fromUtf8("リツイートしました"));
+            EXPECT_EQ(StatusOf(page)->FullText(), QString::fromUtf8("リツイートしました"));
             continue;
         }
         EXPECT_TRUE(SaysFailure(page, "リツイート", answer));
-        EXPECT_FALSE(page.lblStatus->toolTip().isEmpty());
+        EXPECT_FALSE(StatusOf(page)->toolTip().isEmpty());
         if (!answer.failure.empty()) {
-            EXPECT_TRUE(page.lblStatus->toolTip().endsWith(QString::fromStdString(answer.failure)))
-                << page.lblStatus->toolTip().toStdString();
+            EXPECT_TRUE(StatusOf(page)->toolTip().endsWith(QString::fromStdString(answer.failure)))
+                << StatusOf(page)->toolTip().toStdString();
         }
     }
 }
 
 TEST_F(StatusActions, RepeatSendsNothingWhenDeclinedOrOnTheMessagesPage) {
     CTabMain& page = PageWith(twitter_api::TIMELINE, {Entry(2, "bob", "theirs")});
-    page.txtTimeLine->Select(0, 0);
+    TextOf(page)->Select(0, 0);
     AnswerNextQuestion(QMessageBox::No);
     page.RetweetSelected();
     ASSERT_TRUE(SettleCalls(page));
     EXPECT_EQ(asked, std::vector<std::string>{"msgConfirmRetweet"});
 
     CTabMain& messages = PageWith(twitter_api::DIRECTMESSAGES, {Entry(3, "bob", "psst")});
-    messages.txtTimeLine->Select(0, 0);
+    TextOf(messages)->Select(0, 0);
     messages.RetweetSelected();
-    EXPECT_TRUE(messages.pictRetweet->isHidden());
+    EXPECT_TRUE(PictureOf(messages, "pictRetweet")->isHidden());
     EXPECT_EQ(asked.size(), 1U) << "no question on the messages page";
     EXPECT_TRUE(RequestsAfterLists().empty());
 }
@@ -188,15 +188,15 @@ TEST_F(StatusActions, DeleteIsForTheUsersOwnAndStrikesTheEntryThroughOnceDone) {
         Route("POST /statuses/destroy/1.xml", answer.response);
         CTabMain& page =
             PageWith(twitter_api::TIMELINE, {Entry(1, "Alice", "mine"), Entry(2, "bob", "theirs")});
-        const auto& entries = page.mTodayList->mContributions;
+        const auto& entries = page.Today()->mContributions;
 
         // Not on another's status: no question, nothing sent.
         asked.clear();
-        page.txtTimeLine->Select(entries[1]->mTextPosition, 0);
+        TextOf(page)->Select(entries[1]->mTextPosition, 0);
         page.DeleteSelected();
         EXPECT_TRUE(asked.empty());
 
-        page.txtTimeLine->Select(entries[0]->mTextPosition + 3, 0);
+        TextOf(page)->Select(entries[0]->mTextPosition + 3, 0);
         AnswerNextQuestion(QMessageBox::Yes);
         page.DeleteSelected();
         EXPECT_EQ(asked, std::vector<std::string>{"msgConfirmDelete"});
@@ -209,31 +209,31 @@ TEST_F(StatusActions, DeleteIsForTheUsersOwnAndStrikesTheEntryThroughOnceDone) {
             EXPECT_TRUE(SaysFailure(page, "削除", answer));
             if (!answer.failure.empty()) {
                 EXPECT_TRUE(
-                    page.lblStatus->toolTip().endsWith(QString::fromStdString(answer.failure)))
-                    << page.lblStatus->toolTip().toStdString();
+                    StatusOf(page)->toolTip().endsWith(QString::fromStdString(answer.failure)))
+                    << StatusOf(page)->toolTip().toStdString();
             }
             continue;
         }
-        EXPECT_EQ(page.lblStatus->FullText(), QString::fromUtf8("削除しました"));
+        EXPECT_EQ(StatusOf(page)->FullText(), QString::fromUtf8("削除しました"));
         EXPECT_EQ(ReadBytes("log/alice/deleted.txt"), "1\n");
         // The log keeps its fields; the page shown anew reads the side file.
         context.statusNotes = std::make_shared<twitter_api::StatusNotesShelf>();
         CTabMain& again = MakePage(twitter_api::TIMELINE);
-        ASSERT_EQ(again.mTodayList->mContributions.size(), 2U);
-        EXPECT_TRUE(StruckThrough(again, *again.mTodayList->mContributions[0]));
-        EXPECT_FALSE(StruckThrough(again, *again.mTodayList->mContributions[1]));
+        ASSERT_EQ(again.Today()->mContributions.size(), 2U);
+        EXPECT_TRUE(StruckThrough(again, *again.Today()->mContributions[0]));
+        EXPECT_FALSE(StruckThrough(again, *again.Today()->mContributions[1]));
     }
 }
 
 TEST_F(StatusActions, DeleteSendsNothingWhenDeclined) {
     CTabMain& page = PageWith(twitter_api::TIMELINE, {Entry(1, "alice", "mine")});
-    page.txtTimeLine->Select(0, 0);
+    TextOf(page)->Select(0, 0);
     AnswerNextQuestion(QMessageBox::No);
     page.DeleteSelected();
     ASSERT_TRUE(SettleCalls(page));
     EXPECT_EQ(asked, std::vector<std::string>{"msgConfirmDelete"});
     EXPECT_TRUE(RequestsAfterLists().empty());
-    EXPECT_FALSE(StruckThrough(page, *page.mTodayList->mContributions[0]));
+    EXPECT_FALSE(StruckThrough(page, *page.Today()->mContributions[0]));
 }
 
 CConversationWindow* ConversationOf(CTabMain& page) {
@@ -245,7 +245,7 @@ TEST_F(StatusActions, AConversationIsShownOldestFirstWithTheReplyLast) {
     mService.Route("GET /statuses/show/30.xml", Shown(30, 0));
     CTabMain& page = PageWith(twitter_api::MENTIONS, {Entry(5, "bob", "@alice so?", 40)});
     EXPECT_EQ(ReadBytes("log/alice/in_reply_to.txt"), "5 40\n") << "the fetch noted the reply";
-    page.txtTimeLine->Select(0, 0);
+    TextOf(page)->Select(0, 0);
     page.ShowConversation();
     ASSERT_TRUE(SettleCalls(page));
     EXPECT_EQ(RequestsAfterLists(),
@@ -264,7 +264,7 @@ TEST_F(StatusActions, AConversationIsShownOldestFirstWithTheReplyLast) {
     // Shown again from the logs, the entry has lost what it answers; the side file still knows.
     context.statusNotes = std::make_shared<twitter_api::StatusNotesShelf>();
     CTabMain& again = MakePage(twitter_api::MENTIONS);
-    again.txtTimeLine->Select(0, 0);
+    TextOf(again)->Select(0, 0);
     again.ShowConversation();
     ASSERT_TRUE(SettleCalls(again));
     EXPECT_NE(ConversationOf(again), nullptr);
@@ -283,15 +283,15 @@ TEST_F(StatusActions, AConversationThatCannotBeFetchedIsAFailureOfThePage) {
         }
         CTabMain& page = MakePage(twitter_api::TIMELINE);
         Render({{5, "bob", "@alice so?"}});
-        page.mTodayList->mContributions[0]->mInReplyToStatusId = 40;
-        page.txtTimeLine->Select(0, 0);
+        page.Today()->mContributions[0]->mInReplyToStatusId = 40;
+        TextOf(page)->Select(0, 0);
         page.ShowConversation();
         ASSERT_TRUE(SettleCalls(page));
         EXPECT_EQ(ConversationOf(page), nullptr);
         EXPECT_TRUE(SaysFailure(page, "会話", answer));
         if (!answer.failure.empty()) {
-            EXPECT_TRUE(page.lblStatus->toolTip().endsWith(QString::fromStdString(answer.failure)))
-                << page.lblStatus->toolTip().toStdString();
+            EXPECT_TRUE(StatusOf(page)->toolTip().endsWith(QString::fromStdString(answer.failure)))
+                << StatusOf(page)->toolTip().toStdString();
         }
     }
 }
@@ -301,7 +301,7 @@ TEST_F(StatusActions, AChainThatBreaksOffShowsWhatCameAndWhy) {
     mService.Route("GET /statuses/show/30.xml",
                    Refusal("HTTP/1.0 404 Not Found", "No status found with that ID."));
     CTabMain& page = PageWith(twitter_api::TIMELINE, {Entry(5, "bob", "@alice so?", 40)});
-    page.txtTimeLine->Select(0, 0);
+    TextOf(page)->Select(0, 0);
     page.ShowConversation();
     ASSERT_TRUE(SettleCalls(page));
     CConversationWindow* window = ConversationOf(page);
@@ -315,10 +315,10 @@ TEST_F(StatusActions, AChainThatBreaksOffShowsWhatCameAndWhy) {
 
 TEST_F(StatusActions, AnEntryThatAnswersNothingHasNoConversation) {
     CTabMain& page = PageWith(twitter_api::TIMELINE, {Entry(5, "bob", "hello")});
-    page.txtTimeLine->Select(0, 0);
+    TextOf(page)->Select(0, 0);
     page.ShowConversation();
     ASSERT_TRUE(SettleCalls(page));
-    EXPECT_EQ(page.lblStatus->FullText(), QString::fromUtf8("返信ではありません"));
+    EXPECT_EQ(StatusOf(page)->FullText(), QString::fromUtf8("返信ではありません"));
     EXPECT_TRUE(RequestsAfterLists().empty());
     EXPECT_EQ(ConversationOf(page), nullptr);
 }
@@ -328,9 +328,9 @@ TEST_F(StatusActions, AnEntryThatAnswersNothingHasNoConversation) {
 TEST_F(StatusActions, TheEntryMenuOffersWhatAppliesToTheEntryUnderThePointer) {
     const auto menuOf = [](CTabMain& page, int32_t position) {
         page.show();
-        page.txtTimeLine->Select(position, 0);
-        const QPoint point = page.txtTimeLine->cursorRect(page.txtTimeLine->textCursor()).center();
-        page.txtTimeLine->Select(0, 0);
+        TextOf(page)->Select(position, 0);
+        const QPoint point = TextOf(page)->cursorRect(TextOf(page)->textCursor()).center();
+        TextOf(page)->Select(0, 0);
         page.OpenEntryMenu(point);
         QStringList texts;
         auto* menu = page.findChild<QMenu*>("menuEntry");
@@ -344,10 +344,10 @@ TEST_F(StatusActions, TheEntryMenuOffersWhatAppliesToTheEntryUnderThePointer) {
     };
     CTabMain& page =
         PageWith(twitter_api::TIMELINE, {Entry(1, "alice", "mine"), Entry(2, "bob", "theirs")});
-    const int32_t theirs = page.mTodayList->mContributions[1]->mTextPosition;
+    const int32_t theirs = page.Today()->mContributions[1]->mTextPosition;
     EXPECT_EQ(menuOf(page, theirs + 2).join(u'|'),
               QString::fromUtf8("返信|お気に入りの切り替え|リツイート|会話を表示"));
-    EXPECT_EQ(page.txtTimeLine->SelectionStart(), theirs + 2) << "the caret went to the pointer";
+    EXPECT_EQ(TextOf(page)->SelectionStart(), theirs + 2) << "the caret went to the pointer";
     EXPECT_EQ(menuOf(page, 2).join(u'|'),
               QString::fromUtf8("返信|お気に入りの切り替え|リツイート|会話を表示|削除"));
     CTabMain& messages = PageWith(twitter_api::DIRECTMESSAGES, {Entry(3, "alice", "note")});

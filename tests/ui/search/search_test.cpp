@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <filesystem>
 
+#include "base/Palette.h"
 #include "base/PictureBox.h"
 #include "page/TabMain.h"
 #include "post/DialogPost.h"
@@ -21,7 +22,6 @@
 #include "support/fakeservice.h"
 #include "support/searchpath.h"
 #include "support/uifixture.h"
-#include "textview/EntryColors.h"
 #include "textview/TimelineView.h"
 #include "window/DialogMain.h"
 
@@ -69,7 +69,7 @@ class SearchTest : public UiTest {
   protected:
     SearchTest() {
         SignIn("alice");
-        gSetting->mUserNameShowType = DialogSetting::SCREENNAME;
+        gSetting->mUserNameShowType = twitter_api::SCREENNAME;
         WriteLog("log/alice/timeline/20240310.dat", "20240310",
                  {{30, "bob", "coffee at noon", false, true}, {31, "carol", "tea time"}});
         WriteLog("log/alice/mentions/20240310.dat", "20240310",
@@ -292,7 +292,7 @@ TEST_F(SearchTest, CtrlDTogglesTheFavouriteOfTheHitAndNothingOfThePage) {
     const int32_t star = Results().txtResults->TextLength() - 2;
     EXPECT_EQ(ColorAt(*Results().txtResults, star), kFavoriteStar);
     const CTabMain& home = *mWindow->mTabPages[twitter_api::TIMELINE];
-    EXPECT_FALSE(home.mTodayList->mContributions.at(0)->mFavorited) << "the page's own copy";
+    EXPECT_FALSE(home.Today()->mContributions.at(0)->mFavorited) << "the page's own copy";
 }
 
 // A damaged log costs its own hits only, and is reported the first time, not at every query. (It
@@ -320,7 +320,7 @@ TEST_F(SearchTest, ADamagedLogIsReportedOnceAndSkipped) {
 TEST_F(SearchTest, EscReturnsToThePageAndTheSearchTouchedNothing) {
     ShowWindow();
     CTabMain& home = *mWindow->mTabPages[twitter_api::TIMELINE];
-    const std::string pageText = home.txtTimeLine->Text();
+    const std::string pageText = TextOf(home)->Text();
     ASSERT_NE(pageText.find("tea time"), std::string::npos);
     const auto files = LogFiles();
     QTest::qWait(20);  // a file changed now would show a later time
@@ -335,9 +335,9 @@ TEST_F(SearchTest, EscReturnsToThePageAndTheSearchTouchedNothing) {
     EXPECT_FALSE(Bar().isVisible());
     EXPECT_FALSE(Results().isVisible());
     EXPECT_TRUE(mWindow->tabMain->isVisible());
-    EXPECT_TRUE(home.txtTimeLine->hasFocus());
-    EXPECT_EQ(home.txtTimeLine->Text(), pageText);
-    EXPECT_EQ(home.mTodayList->mContributions.size(), 2u);
+    EXPECT_TRUE(TextOf(home)->hasFocus());
+    EXPECT_EQ(TextOf(home)->Text(), pageText);
+    EXPECT_EQ(home.Today()->mContributions.size(), 2u);
     EXPECT_EQ(LogFiles(), files);
     Search().Open();
     EXPECT_TRUE(Bar().txtQuery->text().isEmpty()) << "a closed bar forgets its query";

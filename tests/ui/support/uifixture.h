@@ -16,6 +16,7 @@
 #include "settings/settinginfo.h"
 #include "support/workdir.h"
 #include "twitter_api/conversions/datetime.h"
+#include "twitter_api/exchange/credential.h"
 #include "twitter_api/model/contributionlistofday.h"
 
 namespace ui_testing {
@@ -32,6 +33,11 @@ class HeldKeys final : public Keyboard {
     bool control = false;
 };
 
+// The account the test signed in with, whose day logs the pages read and write.
+inline std::string SignedInAccount() {
+    return gSetting ? gSetting->GetAccountName() : std::string();
+}
+
 // 2024-03-10 12:00:00 UTC: day key "20240310", the day before "20240309".
 inline constexpr int64_t kNoon = 1'710'072'000'000;
 
@@ -43,7 +49,7 @@ class UiTest : public ::testing::Test {
   protected:
     UiTest() {
         std::filesystem::copy(WARBLET_ICON_DIR, mWorkDir.path() / "dat");
-        gSetting = std::make_shared<DialogSetting::CSettingInfo>();
+        gSetting = std::make_shared<settings::CSettingInfo>();
         clock.now = kNoon;
         const std::string refused = "127.0.0.1:1";
         context.service.hosts = {refused, refused, refused};
@@ -66,7 +72,7 @@ class UiTest : public ::testing::Test {
     }
 
     void SignIn(const std::string& account) {
-        gSetting->SetCredential(DialogSetting::MakeCredential(account, "secret"));
+        gSetting->SetCredential(twitter_api::MakeCredential(account, "secret"));
     }
 
     ScopedWorkingDirectory mWorkDir;
@@ -111,15 +117,47 @@ inline std::vector<twitter_api::ContributionPtr> MakeContributions(
 
 }  // namespace ui_testing
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPushButton>
 #include <QTextCharFormat>
+#include <stdexcept>
 
 #include "base/ElidedLabel.h"
+#include "base/PictureBox.h"
 #include "page/TabMain.h"
 #include "textview/TimelineView.h"
 
 namespace ui_testing {
+
+// A page's widgets, found by their object names as any window's are.
+template <class T>
+T* ChildNamed(const QObject& parent, const char* name) {
+    T* child = parent.findChild<T*>(QLatin1String(name));
+    if (child == nullptr) {
+        throw std::logic_error(std::string("no child named ") + name);
+    }
+    return child;
+}
+inline TimelineView* TextOf(const QWidget& page) {
+    return ChildNamed<TimelineView>(page, "txtTimeLine");
+}
+inline QComboBox* ChooserOf(const QWidget& page) {
+    return ChildNamed<QComboBox>(page, "comboBox1");
+}
+inline ElidedLabel* StatusOf(const QWidget& page) {
+    return ChildNamed<ElidedLabel>(page, "lblStatus");
+}
+inline PictureBox* PictureOf(const QWidget& page, const char* name) {
+    return ChildNamed<PictureBox>(page, name);
+}
+inline QPushButton* NewEntriesOf(const QWidget& page) {
+    return ChildNamed<QPushButton>(page, "btnNewEntries");
+}
+inline QWidget* PanelOf(const QWidget& page) {
+    return ChildNamed<QWidget>(page, "panelMain");
+}
 
 // The format of the one character at position.
 inline QTextCharFormat FormatAt(TimelineView& view, int32_t position) {
@@ -165,7 +203,7 @@ class PageTest : public UiTest {
     // Renders the entries as a fetch result: into today's list after yesterday's.
     void Render(const std::vector<Entry>& entries) {
         std::vector<twitter_api::ContributionPtr> items = MakeContributions(entries);
-        mPage->AddContributions(items, mPage->mTodayList, mPage->mYesterdayList);
+        mPage->AddContributions(items, mPage->Today(), mPage->Yesterday());
     }
 
     std::unique_ptr<CTabMain> mPage;

@@ -33,7 +33,7 @@ namespace {
 using ComfortsTest = UiTest;
 
 void Arrive(CTabMain& page, const std::vector<Entry>& entries) {
-    page.StoreGetResult(page.Generation(), MakeContributions(entries));
+    page.Fetch().Store(page.Fetch().Generation(), MakeContributions(entries));
     page.ApplyGetResult();
 }
 
@@ -68,16 +68,17 @@ TEST_F(ComfortsTest, TheTimeZonePreferenceRedrawsThePages) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         CTabMain& mentions = *window.mTabPages[twitter_api::MENTIONS];
         Arrive(mentions, {{1, "bob", "hi"}});
-        EXPECT_NE(mentions.txtTimeLine->Text().find("2024-3-10 12:00:01"), std::string::npos)
+        EXPECT_NE(TextOf(mentions)->Text().find("2024-3-10 12:00:01"), std::string::npos)
             << "the machine's zone by default";
 
-        CDialogSetting dialog(&window);
+        const std::unique_ptr<CDialogSetting> opened = window.MakeSettingsDialog(&window);
+        CDialogSetting& dialog = *opened;
         dialog.findChild<QCheckBox*>("chkJapanTime")->setChecked(true);
         dialog.findChild<QPushButton*>("btnOk")->click();
         EXPECT_TRUE(LoadPreferences().japanTime);
-        EXPECT_NE(mentions.txtTimeLine->Text().find("2024-3-10 21:00:01"), std::string::npos);
+        EXPECT_NE(TextOf(mentions)->Text().find("2024-3-10 21:00:01"), std::string::npos);
         EXPECT_EQ(mentions.UnreadCount(), 1);
-        EXPECT_EQ(mentions.mTodayList->mContributions[0]->mCreatedAt.view(), "2024-3-10 21:00:01");
+        EXPECT_EQ(mentions.Today()->mContributions[0]->mCreatedAt.view(), "2024-3-10 21:00:01");
     }
     if (previous != nullptr) {
         ::setenv("TZ", kept.c_str(), 1);
@@ -158,7 +159,8 @@ TEST_F(ComfortsTest, TheWindowsPlaceSizeAndPageComeBackAtTheNextStart) {
 TEST_F(ComfortsTest, TheSettingsDialogsPreferencesGroupWritesThePreferencesFile) {
     CDialogMain window(context);
     {
-        CDialogSetting dialog(&window);
+        const std::unique_ptr<CDialogSetting> opened = window.MakeSettingsDialog(&window);
+        CDialogSetting& dialog = *opened;
         auto* notify = dialog.findChild<QCheckBox*>("chkNotify");
         auto* tray = dialog.findChild<QCheckBox*>("chkShowTray");
         auto* closeToTray = dialog.findChild<QCheckBox*>("chkCloseToTray");
@@ -180,7 +182,8 @@ TEST_F(ComfortsTest, TheSettingsDialogsPreferencesGroupWritesThePreferencesFile)
     // Closing the dialog by its frame, and discarding the change when asked, leaves the file as
     // it is.
     {
-        CDialogSetting dialog(&window);
+        const std::unique_ptr<CDialogSetting> opened = window.MakeSettingsDialog(&window);
+        CDialogSetting& dialog = *opened;
         dialog.findChild<QCheckBox*>("chkNotify")->setChecked(true);
         bool asked = false;
         QTimer::singleShot(0, [&asked] {
@@ -212,8 +215,8 @@ TEST_F(ComfortsTest, TheTrayMenuShowsOrHidesReloadsAllAndQuits) {
     SignIn("alice");
     tray.actReloadAll->trigger();
     for (CTabMain* page : window.mTabPages) {
-        const bool fetches = page->mTabType <= twitter_api::DIRECTMESSAGES;
-        EXPECT_EQ(page->IsFetching(), fetches) << page->mTabType;
+        const bool fetches = page->Kind() <= twitter_api::DIRECTMESSAGES;
+        EXPECT_EQ(page->IsFetching(), fetches) << page->Kind();
     }
 
     // Quit closes the window even when closing would keep the program in the tray.

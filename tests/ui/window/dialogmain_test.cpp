@@ -27,7 +27,6 @@ using DialogMainTest = UiTest;
 
 TEST_F(DialogMainTest, TheWindowHoldsFiveTabsInKindOrder) {
     CDialogMain window(context);
-    EXPECT_EQ(gDialogMain, &window);
     EXPECT_EQ(window.windowTitle(), "Warblet");
     EXPECT_EQ(window.height(), 513);
     EXPECT_GE(window.width(), 372) << "wide enough for the captions";
@@ -38,7 +37,7 @@ TEST_F(DialogMainTest, TheWindowHoldsFiveTabsInKindOrder) {
     for (int kind = 0; kind < 5; ++kind) {
         EXPECT_EQ(window.tabMain->tabText(kind), captions[kind]);
         EXPECT_EQ(window.tabMain->widget(kind), window.mTabPages[static_cast<size_t>(kind)]);
-        EXPECT_EQ(window.mTabPages[static_cast<size_t>(kind)]->mTabType, kind);
+        EXPECT_EQ(window.mTabPages[static_cast<size_t>(kind)]->Kind(), kind);
     }
     EXPECT_EQ(window.tabMain->currentIndex(), 0);
     EXPECT_FALSE(window.windowIcon().isNull());
@@ -75,9 +74,9 @@ TEST_F(DialogMainTest, WithoutAnAccountEveryPageSaysHowToSetOne) {
                            [](const CTabMain* page) { return page->Started(); });
     }));
     for (CTabMain* page : window.mTabPages) {
-        EXPECT_EQ(page->lblStatus->FullText(),
+        EXPECT_EQ(StatusOf(*page)->FullText(),
                   QString::fromUtf8("アカウントがありません: 設定を開いてください (Ctrl+,)"))
-            << page->mTabType;
+            << page->Kind();
     }
 }
 
@@ -87,9 +86,9 @@ TEST_F(DialogMainTest, ShowingTheWindowStartsEveryPageAndTheTicker) {
     SignIn("alice");
     auto day = std::make_shared<twitter_api::CContributionListOfDay>("20240310");
     day->mContributions = MakeContributions({{1, "a", "logged"}});
-    twitter_api::SaveLog(day, twitter_api::MENTIONS, "");
+    twitter_api::SaveLog(day, twitter_api::MENTIONS, "", SignedInAccount());
     CDialogMain window(context);
-    EXPECT_TRUE(window.mTabPages[4]->lblStatus->text().isEmpty());
+    EXPECT_TRUE(StatusOf(*window.mTabPages[4])->text().isEmpty());
     window.show();
     EXPECT_TRUE(window.mTabPages[0]->Started());
     for (size_t kind = 1; kind < window.mTabPages.size(); ++kind) {
@@ -100,20 +99,20 @@ TEST_F(DialogMainTest, ShowingTheWindowStartsEveryPageAndTheTicker) {
         return std::all_of(window.mTabPages.begin(), window.mTabPages.end(),
                            [](const CTabMain* page) { return page->Started(); });
     }));
-    const QTextDocument* mentions = window.mTabPages[1]->txtTimeLine->document();
+    const QTextDocument* mentions = TextOf(*window.mTabPages[1])->document();
     EXPECT_TRUE(QTest::qWaitFor([mentions] { return mentions->blockCount() > 1; }))
         << "the text of a page not on screen is built";
     EXPECT_FALSE(window.mTabPages[1]->isVisible());
     for (const twitter_api::ETabType kind :
          {twitter_api::TIMELINE, twitter_api::MENTIONS, twitter_api::DIRECTMESSAGES}) {
         const int unread = kind == twitter_api::MENTIONS ? 1 : 0;
-        EXPECT_EQ(window.mTabPages[kind]->lblStatus->text(),
+        EXPECT_EQ(StatusOf(*window.mTabPages[kind])->text(),
                   QString::fromUtf8("未読 %1 件").arg(unread))
             << kind;
     }
     // The lists and search pages get no choice (the host refuses), so they load nothing.
-    EXPECT_EQ(window.mTabPages[2]->mCurrentDate, "20240310");
-    EXPECT_EQ(window.mTabPages[3]->mCurrentDate, "19700101");
+    EXPECT_EQ(window.mTabPages[2]->CurrentDate(), "20240310");
+    EXPECT_EQ(window.mTabPages[3]->CurrentDate(), "19700101");
     const QList<QTimer*> timers = window.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(timers.size(), 1);
     EXPECT_EQ(timers[0]->interval(), 3000);
@@ -137,7 +136,7 @@ TEST_F(DialogMainTest, AFailedLogWriteIsReportedAtOnce) {
     });
     CTabMain& page = *window.mTabPages[0];
     std::vector<twitter_api::ContributionPtr> items = MakeContributions({{1, "a", "one"}});
-    page.AddContributions(items, page.mTodayList, page.mYesterdayList);
+    page.AddContributions(items, page.Today(), page.Yesterday());
     page.MarkAsRead(false);
     EXPECT_TRUE(QTest::qWaitFor([&shown] { return !shown.empty(); }, 5000));
     ReplaceErrorWindow(previous);
@@ -157,7 +156,7 @@ TEST_F(DialogMainTest, APagePreparedInTheBackgroundLooksAsOneShownAtStart) {
              "an entry long enough to wrap over the page's width, number " + std::to_string(id),
              id % 5 == 0, id % 3 == 0}));
     }
-    twitter_api::SaveLog(day, twitter_api::MENTIONS, "");
+    twitter_api::SaveLog(day, twitter_api::MENTIONS, "", SignedInAccount());
     const auto pictureOfMentions = [this](bool shownAtStart) {
         CDialogMain window(context);
         if (shownAtStart) {
@@ -165,7 +164,7 @@ TEST_F(DialogMainTest, APagePreparedInTheBackgroundLooksAsOneShownAtStart) {
         }
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const QTextDocument* mentions = window.mTabPages[1]->txtTimeLine->document();
+        const QTextDocument* mentions = TextOf(*window.mTabPages[1])->document();
         EXPECT_TRUE(QTest::qWaitFor([mentions] { return mentions->blockCount() > 1; }));
         window.tabMain->setCurrentIndex(twitter_api::MENTIONS);
         QCoreApplication::processEvents();
@@ -188,17 +187,17 @@ class TickerSchedule : public UiTest, public ::testing::WithParamInterface<Due> 
 
 TEST_P(TickerSchedule, WakesWhenSomethingIsDue) {
     const Due& due = GetParam();
-    gSetting->mAutoReloadType = due.autoReload ? DialogSetting::EVERY3MINUTES : DialogSetting::NONE;
+    gSetting->mAutoReloadType = due.autoReload ? settings::EVERY3MINUTES : settings::NONE;
     clock.now = due.now;
     CDialogMain window(context);
     for (CTabMain* page : window.mTabPages) {
-        page->mLastAutoReloadTime = due.now - due.sinceLastReload;
+        page->NoteAutoReload(due.now - due.sinceLastReload);
     }
     auto* ticker = window.findChild<QTimer*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(ticker, nullptr);
     ASSERT_TRUE(QMetaObject::invokeMethod(ticker, "timeout"));
     for (const CTabMain* page : window.mTabPages) {
-        EXPECT_TRUE(page->mGetThreads.empty()) << "no reload was due";
+        EXPECT_TRUE(page->Fetch().ThreadCount() == 0) << "no reload was due";
     }
     EXPECT_TRUE(ticker->isActive());
     EXPECT_TRUE(ticker->isSingleShot());
@@ -243,7 +242,6 @@ TEST_F(DialogMainTest, AMissingIconFailsTheConstruction) {
         } catch (const Exception& error) {
             EXPECT_NE(std::string(error.what()).find(icon), std::string::npos) << error.what();
         }
-        EXPECT_EQ(gDialogMain, nullptr);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "support/bytes.h"
 #include "support/fakeservice.h"
 #include "support/uifixture.h"
+#include "twitter_api/exchange/credential.h"
 #include "window/DialogMain.h"
 #include "window/DialogSetting.h"
 
@@ -38,7 +39,7 @@ class CountingTab final : public CTabMain {
         : CTabMain(context, kind), mResets(resets) {}
 
     void ResetTab() override {
-        mResets.push_back(mTabType);
+        mResets.push_back(Kind());
         if (mFail) {
             throw Exception("Cannot connect to the service");
         }
@@ -70,8 +71,8 @@ class SettingDialog : public ui_testing::UiTest {
     }
     ~SettingDialog() override { mMain->mTabPages = mRealPages; }
 
-    std::unique_ptr<CDialogSetting> Open() {
-        auto dialog = std::make_unique<CDialogSetting>();
+    std::unique_ptr<CDialogSetting> Open(CDialogMain* over = nullptr) {
+        auto dialog = (over != nullptr ? over : mMain.get())->MakeSettingsDialog(nullptr);
         txtId = dialog->findChild<QLineEdit*>("txtId");
         txtPassword = dialog->findChild<QLineEdit*>("txtPassword");
         btnOk = dialog->findChild<QPushButton*>("btnOk");
@@ -95,7 +96,7 @@ class SettingDialog : public ui_testing::UiTest {
     // The record as start-up would read it back from the file.
     void Reload() {
         gSetting.reset();
-        DialogSetting::LoadSettingInfo();
+        settings::LoadSettingInfo();
     }
 
     CountingTab& Page(ETabType kind) { return *mPages[static_cast<size_t>(kind)]; }
@@ -111,6 +112,8 @@ class SettingDialog : public ui_testing::UiTest {
     QRadioButton* radioScreenName = nullptr;
     QRadioButton* radioAutoReloadNone = nullptr;
     QRadioButton* radioAutoReload3Minutes = nullptr;
+
+    CDialogMain& Main() { return *mMain; }
 
   private:
     std::unique_ptr<CDialogMain> mMain;
@@ -265,7 +268,7 @@ TEST_F(SettingDialog, AChangedAccountNameResetsEveryPageInTabOrder) {
 
     EXPECT_EQ(resets, kAllPages);
     EXPECT_EQ(ReadBytes("setting/setting.dat"),
-              SettingArchive(DialogSetting::MakeCredential("Alice", "secret"), 1, 1));
+              SettingArchive(twitter_api::MakeCredential("Alice", "secret"), 1, 1));
 }
 
 TEST_F(SettingDialog, APasswordChangeAloneResetsNoPage) {
@@ -284,8 +287,8 @@ TEST_F(SettingDialog, TheChoicesSurviveTheNextOpening) {
         radioScreenName->click();
         radioAutoReload3Minutes->click();
     }));
-    EXPECT_EQ(gSetting->mUserNameShowType, DialogSetting::SCREENNAME);
-    EXPECT_EQ(gSetting->mAutoReloadType, DialogSetting::EVERY3MINUTES);
+    EXPECT_EQ(gSetting->mUserNameShowType, twitter_api::SCREENNAME);
+    EXPECT_EQ(gSetting->mAutoReloadType, settings::EVERY3MINUTES);
     EXPECT_EQ(ReadBytes("setting/setting.dat"), SettingArchive("Og==", 0, 0));
 
     Reload();
@@ -297,8 +300,8 @@ TEST_F(SettingDialog, TheChoicesSurviveTheNextOpening) {
 }
 
 TEST_F(SettingDialog, StoredValuesOtherThanZeroOrOneKeepTheLayoutsChoice) {
-    gSetting->mUserNameShowType = static_cast<DialogSetting::EUserNameShowType>(2);
-    gSetting->mAutoReloadType = static_cast<DialogSetting::EAutoReloadType>(2);
+    gSetting->mUserNameShowType = static_cast<twitter_api::EUserNameShowType>(2);
+    gSetting->mAutoReloadType = static_cast<settings::EAutoReloadType>(2);
     const auto dialog = Open();
     EXPECT_TRUE(radioNickName->isChecked());
     EXPECT_TRUE(radioAutoReloadNone->isChecked());
@@ -311,7 +314,7 @@ TEST_F(SettingDialog, ANameWithAColonIsStoredAndSplitAtTheFirstColonNextTime) {
     }));
     EXPECT_EQ(resets, kAllPages);
     EXPECT_EQ(ReadBytes("setting/setting.dat"),
-              SettingArchive(DialogSetting::MakeCredential("a:b", "pw"), 1, 1));
+              SettingArchive(twitter_api::MakeCredential("a:b", "pw"), 1, 1));
 
     resets.clear();
     Reload();
@@ -322,7 +325,7 @@ TEST_F(SettingDialog, ANameWithAColonIsStoredAndSplitAtTheFirstColonNextTime) {
     }));
     EXPECT_TRUE(resets.empty()) << "the split shows the same credential again";
     EXPECT_EQ(ReadBytes("setting/setting.dat"),
-              SettingArchive(DialogSetting::MakeCredential("a", "b:pw"), 1, 1));
+              SettingArchive(twitter_api::MakeCredential("a", "b:pw"), 1, 1));
 }
 
 TEST_F(SettingDialog, AFailingResetIsShownAndLeavesTheDialogOpenAndTheFileUnwritten) {
@@ -437,8 +440,8 @@ class ServerRow : public SettingDialog {
                       HttpResponse("HTTP/1.1 200 OK", kGnuSocialVersion));
     }
 
-    std::unique_ptr<CDialogSetting> OpenWithServerRow() {
-        auto dialog = Open();
+    std::unique_ptr<CDialogSetting> OpenWithServerRow(CDialogMain* over = nullptr) {
+        auto dialog = Open(over);
         txtServer = dialog->findChild<QLineEdit*>("txtServer");
         btnFindServer = dialog->findChild<QPushButton*>("btnFindServer");
         lblServerFound = dialog->findChild<QLabel*>("lblServerFound");
@@ -456,7 +459,7 @@ class ServerRow : public SettingDialog {
 TEST_F(ServerRow, TheServerComesFirstAndAFreshInstallationAsksForIt) {
     context.service.hosts = twitter_api::HostConfig();
     CDialogMain main(context);
-    const auto dialog = OpenWithServerRow();
+    const auto dialog = OpenWithServerRow(&main);
     dialog->show();
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -480,7 +483,7 @@ TEST_F(ServerRow, OkFindsANewServerFirstThenPutsItInUseAndResetsEveryPage) {
                                                             "GET /api/statusnet/version.xml"}));
     EXPECT_EQ(ReadBytes("setting/service.conf"),
               "server=" + Address() + "/api\nflavour=gnusocial\ntext_limit=1000\n");
-    const twitter_api::HostConfig& inUse = gDialogMain->Context().service.hosts;
+    const twitter_api::HostConfig& inUse = Main().Context().service.hosts;
     EXPECT_EQ(inUse.server, Address() + "/api");
     EXPECT_EQ(inUse.flavour, twitter_api::Flavour::GnuSocial);
     EXPECT_EQ(twitter_api::TextLimit(inUse), 1000);
@@ -530,7 +533,7 @@ TEST_F(ServerRow, AnEmptyFieldGoesBackToTheServicesHosts) {
     stored.server = Address() + "/api";
     stored.textLimit = 200000;
     settings::SaveServiceConf(stored);
-    gDialogMain->ChangeHosts(stored);
+    Main().ChangeHosts(stored);
     const auto dialog = OpenWithServerRow();
     EXPECT_EQ(txtServer->text(), QString::fromStdString(stored.server));
     EXPECT_EQ(lblServerFound->text(), QString::fromUtf8("Friendica、文字数の上限 200000"));
@@ -540,8 +543,8 @@ TEST_F(ServerRow, AnEmptyFieldGoesBackToTheServicesHosts) {
     EXPECT_FALSE(dialog->isVisible()) << "no server to find: OK goes on at once";
     EXPECT_EQ(ReadBytes("setting/service.conf"),
               "main_host=main.example\napi_host=api.example\nsearch_host=search.example\n");
-    EXPECT_FALSE(gDialogMain->Context().service.hosts.OnServer());
-    EXPECT_EQ(gDialogMain->Context().service.hosts.main, "main.example");
+    EXPECT_FALSE(Main().Context().service.hosts.OnServer());
+    EXPECT_EQ(Main().Context().service.hosts.main, "main.example");
     EXPECT_EQ(resets, kAllPages);
     EXPECT_TRUE(mServer.Requests().empty());
 }

@@ -25,7 +25,7 @@ TEST_F(PageTest, WithoutAnAccountTheChooserPagesAskTheServiceNothing) {
     context.service.hosts = {host.Address(), host.Address(), host.Address()};
     for (const twitter_api::ETabType kind : {twitter_api::LISTS, twitter_api::SEARCH}) {
         CTabMain& page = MakePage(kind);
-        EXPECT_EQ(page.comboBox1->count(), 0) << kind;
+        EXPECT_EQ(ChooserOf(page)->count(), 0) << kind;
     }
     EXPECT_FALSE(host.HasWaitingConnection());
     EXPECT_TRUE(diagnostics.lines.empty());
@@ -36,17 +36,17 @@ TEST_F(PageTest, WithoutAnAccountTheChooserPagesAskTheServiceNothing) {
 TEST_F(UiTest, WithoutAnAccountThePagesSaySoAndAskNothing) {
     testing_support::LoopbackListener host;
     context.service.hosts = {host.Address(), host.Address(), host.Address()};
-    gSetting->mAutoReloadType = DialogSetting::EVERY3MINUTES;
+    gSetting->mAutoReloadType = settings::EVERY3MINUTES;
     CDialogMain window(context);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     for (CTabMain* page : window.mTabPages) {
         page->OnRefreshClick();
         page->OnTimerTick();
-        EXPECT_TRUE(page->mGetThreads.empty()) << page->mTabType;
-        EXPECT_EQ(page->lblStatus->FullText(),
+        EXPECT_TRUE(page->Fetch().ThreadCount() == 0) << page->Kind();
+        EXPECT_EQ(StatusOf(*page)->FullText(),
                   QString::fromUtf8("アカウントがありません: 設定を開いてください (Ctrl+,)"))
-            << page->mTabType;
+            << page->Kind();
     }
     EXPECT_FALSE(host.HasWaitingConnection());
     // A click on the line opens the settings.
@@ -57,7 +57,7 @@ TEST_F(UiTest, WithoutAnAccountThePagesSaySoAndAskNothing) {
             modal->close();
         }
     });
-    emit window.mTabPages[twitter_api::MENTIONS]->lblStatus->clicked();
+    emit StatusOf(*window.mTabPages[twitter_api::MENTIONS])->clicked();
     EXPECT_TRUE(opened);
 }
 

@@ -28,7 +28,7 @@ class ShortcutsTest : public UiTest {
   protected:
     // Without an account at the start: the lists and search pages then ask the service for
     // nothing.
-    ShortcutsTest() { gSetting->mUserNameShowType = DialogSetting::SCREENNAME; }
+    ShortcutsTest() { gSetting->mUserNameShowType = twitter_api::SCREENNAME; }
 
     CTabMain& ShowWindow() {
         mWindow = std::make_unique<CDialogMain>(context);
@@ -41,7 +41,7 @@ class ShortcutsTest : public UiTest {
         CTabMain& page = *mWindow->mTabPages[twitter_api::MENTIONS];
         std::vector<twitter_api::ContributionPtr> items = MakeContributions(
             {{1, "bob", "hi"}, {2, "carol", "\U0001D11E line1\r\nline2"}, {3, "dave", "end"}});
-        page.AddContributions(items, page.mTodayList, page.mYesterdayList);
+        page.AddContributions(items, page.Today(), page.Yesterday());
         return page;
     }
 
@@ -69,7 +69,7 @@ class ShortcutsTest : public UiTest {
 
     std::vector<bool> ReadFlags(const CTabMain& page) const {
         std::vector<bool> flags;
-        for (const auto& contribution : page.mTodayList->mContributions) {
+        for (const auto& contribution : page.Today()->mContributions) {
             flags.push_back(contribution->mIsRead);
         }
         return flags;
@@ -93,13 +93,13 @@ TEST_F(ShortcutsTest, F5ReloadsTheShownPageOnly) {
     CTabMain& page = ShowWindow();
     QTest::keyClick(mWindow.get(), Qt::Key_F5);
     EXPECT_TRUE(page.IsFetching());
-    EXPECT_EQ(page.lblStatus->text(), QString::fromUtf8("取得中"));
-    EXPECT_EQ(page.mGetThreads.size(), 1u);
-    EXPECT_TRUE(mWindow->mTabPages[twitter_api::TIMELINE]->mGetThreads.empty());
+    EXPECT_EQ(StatusOf(page)->text(), QString::fromUtf8("取得中"));
+    EXPECT_EQ(page.Fetch().ThreadCount(), 1u);
+    EXPECT_TRUE(mWindow->mTabPages[twitter_api::TIMELINE]->Fetch().ThreadCount() == 0);
     // A second F5 while the fetch runs neither starts another nor cancels it, as the picture
     // would.
     QTest::keyClick(mWindow.get(), Qt::Key_F5);
-    EXPECT_EQ(page.mGetThreads.size(), 1u);
+    EXPECT_EQ(page.Fetch().ThreadCount(), 1u);
     EXPECT_TRUE(page.IsFetching());
 }
 
@@ -126,7 +126,7 @@ class ShortcutsMark : public ShortcutsTest, public ::testing::WithParamInterface
 TEST_P(ShortcutsMark, MarkAllOrUpToTheCaret) {
     const MarkCase& c = GetParam();
     CTabMain& page = ShowWindow();
-    page.txtTimeLine->Select(31, 0);
+    TextOf(page)->Select(31, 0);
     keys.control = c.controlHeld;
     QTest::keyClick(mWindow.get(), c.keys[0].key(), c.keys[0].keyboardModifiers());
     EXPECT_EQ(ReadFlags(page), c.read);
@@ -153,7 +153,7 @@ TEST_F(ShortcutsTest, CtrlNCtrlRAndCtrlCommaOpenTheirDialogs) {
     };
     EXPECT_TRUE(ModalOpenedBy(QKeySequence(Qt::CTRL | Qt::Key_N), post));
 
-    page.txtTimeLine->Select(35, 0);
+    TextOf(page)->Select(35, 0);
     const auto reply = [](QWidget& modal) {
         auto* dialog = dynamic_cast<CDialogPost*>(&modal);
         ASSERT_NE(dialog, nullptr);
@@ -174,12 +174,12 @@ TEST_F(ShortcutsTest, CtrlDTogglesTheFavouriteAtTheCaret) {
     context.service.hosts.versioned = host.Address();
     CTabMain& page = ShowWindow();
     SignIn("alice");  // only now: the lists and search pages would have asked for the account's
-    page.txtTimeLine->Select(70, 0);
+    TextOf(page)->Select(70, 0);
 
     QTest::keyClick(mWindow.get(), Qt::Key_D, Qt::ControlModifier);
 
     // The request runs off the interface thread; its answer comes back through the event loop.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return page.mTodayList->mContributions[2]->mFavorited; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.Today()->mContributions[2]->mFavorited; }));
     const std::string received = host.Received();
 
     EXPECT_EQ(received.substr(0, received.find("\r\n")), "POST /1/favorites/create/3.xml HTTP/1.0");
@@ -188,42 +188,45 @@ TEST_F(ShortcutsTest, CtrlDTogglesTheFavouriteAtTheCaret) {
 TEST_F(ShortcutsTest, CtrlShiftRCtrlDeleteAndCtrlTActOnTheEntryAtTheCaret) {
     CTabMain& page = ShowWindow();
     SignIn("dave");
-    page.txtTimeLine->Select(70, 0);
+    TextOf(page)->Select(70, 0);
     const auto named = [](const char* name) {
         return [name](QWidget& modal) { EXPECT_EQ(modal.objectName().toStdString(), name); };
     };
     EXPECT_TRUE(
         ModalOpenedBy(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), named("msgConfirmRetweet")));
     EXPECT_TRUE(ModalOpenedBy(QKeySequence(Qt::CTRL | Qt::Key_Delete), named("msgConfirmDelete")));
-    page.txtTimeLine->Select(35, 0);
+    TextOf(page)->Select(35, 0);
     EXPECT_FALSE(ModalOpenedBy(QKeySequence(Qt::CTRL | Qt::Key_Delete), named("")))
         << "carol's entry is not the user's to delete";
     QTest::keyClick(mWindow.get(), Qt::Key_T, Qt::ControlModifier);
-    EXPECT_EQ(page.lblStatus->text(), QString::fromUtf8("返信ではありません"));
+    EXPECT_EQ(StatusOf(page)->text(), QString::fromUtf8("返信ではありません"));
 }
 
 TEST_F(ShortcutsTest, PictureButtonsNameTheirShortcutAndAreReachedByTab) {
     CTabMain& page = ShowWindow();
     const std::pair<PictureBox*, QString> buttons[] = {
-        {page.pictRefresh, "F5"},           {page.pictReaded, "Ctrl+M"},
-        {page.pictReply, "Ctrl+R"},         {page.pictFavorite, "Ctrl+D"},
-        {page.pictPost, "Ctrl+N"},          {page.pictSetting, "Ctrl+,"},
-        {page.pictRetweet, "Ctrl+Shift+R"},
+        {PictureOf(page, "pictRefresh"), "F5"},
+        {PictureOf(page, "pictReaded"), "Ctrl+M"},
+        {PictureOf(page, "pictReply"), "Ctrl+R"},
+        {PictureOf(page, "pictFavorite"), "Ctrl+D"},
+        {PictureOf(page, "pictPost"), "Ctrl+N"},
+        {PictureOf(page, "pictSetting"), "Ctrl+,"},
+        {PictureOf(page, "pictRetweet"), "Ctrl+Shift+R"},
     };
     for (const auto& [button, shortcut] : buttons) {
         EXPECT_TRUE(button->toolTip().contains(shortcut)) << button->objectName().toStdString();
         EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << button->objectName().toStdString();
     }
-    EXPECT_TRUE(page.pictReaded->toolTip().contains("Ctrl+Shift+M"));
+    EXPECT_TRUE(PictureOf(page, "pictReaded")->toolTip().contains("Ctrl+Shift+M"));
 
     // From the text box, Tab walks into the tool bar; Enter on the refresh button presses it.
-    page.txtTimeLine->setFocus();
-    for (int step = 0; step < 8 && !page.pictRefresh->hasFocus(); ++step) {
+    TextOf(page)->setFocus();
+    for (int step = 0; step < 8 && !PictureOf(page, "pictRefresh")->hasFocus(); ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
-    ASSERT_TRUE(page.pictRefresh->hasFocus());
-    QTest::keyClick(page.pictRefresh, Qt::Key_Return);
-    EXPECT_EQ(page.lblStatus->text(), QString::fromUtf8("取得中"));
+    ASSERT_TRUE(PictureOf(page, "pictRefresh")->hasFocus());
+    QTest::keyClick(PictureOf(page, "pictRefresh"), Qt::Key_Return);
+    EXPECT_EQ(StatusOf(page)->text(), QString::fromUtf8("取得中"));
 }
 
 TEST_F(ShortcutsTest, CtrlEnterSendsThePostAndEnterPressesTheFocusedButton) {
