@@ -10,7 +10,7 @@ packages=(
     nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl
     qt6-base-dev libgl-dev famfamfam-silk adwaita-icon-theme help2man
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools dbus-daemon dbus-session-bus-common
-    libxcb-damage0-dev libxcb-xtest0-dev xvfb
+    libxcb-damage0-dev libxcb-xtest0-dev xvfb python3
     "$@"
 )
 
