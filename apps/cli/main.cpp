@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "commands.h"
+#include "common/versiontext.h"
 #include "settings/archivableclasses.h"
 #include "settings/datafolder.h"
 
@@ -111,7 +112,7 @@ int Run(const Arguments& words) {
         return 0;
     }
     if (options.mVersion) {
-        std::cout << "warblet-cli " WARBLET_VERSION "\n";
+        std::cout << VersionText("warblet-cli", WARBLET_VERSION);
         return 0;
     }
     const std::map<std::string, Command> commands =

@@ -18,6 +18,7 @@
 #include "common/diagnostics.h"
 #include "common/errors.h"
 #include "common/escaped.h"
+#include "common/versiontext.h"
 #include "live.h"
 #include "routes.h"
 #include "secure.h"
@@ -272,7 +273,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.mHelp || options.mVersion) {
-        std::cout << (options.mHelp ? kUsage : "warblet-standin " WARBLET_VERSION) << std::endl;
+        std::cout << (options.mHelp ? std::string(kUsage) + "\n"
+                                    : VersionText("warblet-standin", WARBLET_VERSION))
+                  << std::flush;
         return 0;
     }
     try {

@@ -14,6 +14,7 @@
 #include "base/UiContext.h"
 #include "common/diagnostics.h"
 #include "common/errors.h"
+#include "common/versiontext.h"
 #include "demo.h"
 #include "options.h"
 #include "platform/file.h"
@@ -44,7 +45,7 @@ std::optional<int> AnswerWithoutWindow(int argc, char* argv[], SOptions& options
         return 0;
     }
     if (options.mVersion) {
-        std::cout << "warblet " WARBLET_VERSION "\n";
+        std::cout << VersionText("warblet", WARBLET_VERSION);
         return 0;
     }
     return std::nullopt;

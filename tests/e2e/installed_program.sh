@@ -42,6 +42,8 @@ for program in warblet warblet-cli warblet-standin; do
         "$usr/bin/$program" "$option" >"$work/out" 2>&1 || fail "$program $option exited $?"
         grep -q "$program" "$work/out" || fail "$program $option printed: $(head -c 300 "$work/out")"
     done
+    grep -q "^License GPLv3+: GNU GPL version 3 or later" <("$usr/bin/$program" --version) ||
+        fail "$program --version names no licence"
 done
 grep -q -- "--data-dir" <("$usr/bin/warblet" --help) || fail "warblet --help names no --data-dir"
 grep -q -- "--demo" <("$usr/bin/warblet" --help) || fail "warblet --help names no --demo"
