@@ -21,8 +21,7 @@ bool CGetTimeLineThread::Fetch(std::vector<ContributionPtr>& out, RequestFailure
     const int32_t count = TabKind(r.kind).fetchCount;
     switch (r.kind) {
         case TIMELINE:
-            return GetUserPrivateTimeLine(r.service, out, r.credential, r.sinceId, count,
-                                          &failure);
+            return GetUserPrivateTimeLine(r.service, out, r.credential, r.sinceId, count, &failure);
         case MENTIONS:
             return GetUserMentions(r.service, out, r.credential, r.sinceId, count, &failure);
         case DIRECTMESSAGES:

@@ -27,9 +27,9 @@ struct SFetchRequest {
 };
 
 // How a fetch hands its result over: the contributions or, for a request that failed, why.
-using FetchDelivery = std::function<void(uint64_t generation,
-                                         std::vector<twitter_api::ContributionPtr> contributions,
-                                         std::optional<SFailure> failure)>;
+using FetchDelivery =
+    std::function<void(uint64_t generation, std::vector<twitter_api::ContributionPtr> contributions,
+                       std::optional<SFailure> failure)>;
 
 // One fetch of a timeline, off the interface thread. It knows nothing of the page: its request is
 // made on the interface thread, and its only way back is the delivery, called once on this thread

@@ -11,9 +11,8 @@ PageFetch::~PageFetch() {
 void PageFetch::Start(SFetchRequest request) {
     request.generation = Generation();
     auto thread = std::make_unique<CGetTimeLineThread>(
-        std::move(request),
-        [this](uint64_t generation, std::vector<ContributionPtr> contributions,
-               std::optional<SFailure> failure) {
+        std::move(request), [this](uint64_t generation, std::vector<ContributionPtr> contributions,
+                                   std::optional<SFailure> failure) {
             Store(generation, std::move(contributions), std::move(failure));
         });
     connect(

@@ -75,8 +75,8 @@ class PageFetch : public QObject {
   private:
     std::vector<std::unique_ptr<CGetTimeLineThread>> mThreads;
     mutable std::mutex mLock;
-    uint64_t mGeneration = 0;             // under mLock
-    ELastGetState mState = NOTHING;       // under mLock
+    uint64_t mGeneration = 0;                                  // under mLock
+    ELastGetState mState = NOTHING;                            // under mLock
     std::vector<twitter_api::ContributionPtr> mContributions;  // under mLock
-    std::optional<SFailure> mFailure;     // under mLock: why the fetch failed
+    std::optional<SFailure> mFailure;                          // under mLock: why the fetch failed
 };

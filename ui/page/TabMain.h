@@ -304,8 +304,8 @@ class CTabMain : public QWidget {
 
     UiContext mContext;
     PageFetch mFetch;
-    uint64_t mChoiceRequest = 0;          // the choice request whose answer is awaited
-    int mShownChoice = -1;                // the chooser's item whose logs are shown
+    uint64_t mChoiceRequest = 0;  // the choice request whose answer is awaited
+    int mShownChoice = -1;        // the chooser's item whose logs are shown
     bool mStarted = false;
     bool mLastFetchFailed = false;
     int mNewEntries = 0;  // appended below the part in view since the view was last at the end
