@@ -49,7 +49,8 @@ std::vector<int64_t> IdsShown(const CTabMain& page) {
 using LiveServer = UiTest;
 
 // A fresh data folder: the server typed in the settings, the account, OK; the timeline fetched
-// holds what the server holds; a post written in the window reaches the server.
+// holds what the server holds; a post written in the window reaches the server; a direct
+// message cannot be made a favourite.
 TEST_F(LiveServer, TheFirstFetchAfterOkAndOnePost) {
     const std::string apiRoot = Variable("WARBLET_LIVE_API_ROOT");
     if (apiRoot.empty()) {
@@ -86,6 +87,17 @@ TEST_F(LiveServer, TheFirstFetchAfterOkAndOnePost) {
     });
     home.OpenNewPost();
     EXPECT_FALSE(home.LastFetchFailed());
+
+    // The direct message's favourite key sends nothing: the suite sees the server's favourites
+    // unchanged.
+    CTabMain& messages = *window.mTabPages[twitter_api::DIRECTMESSAGES];
+    ASSERT_TRUE(SettleCalls(messages, 60'000));
+    messages.OnRefreshClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.IsFetching(); }, 60'000));
+    ASSERT_FALSE(messages.Today()->mContributions.empty());
+    TextOf(messages)->Select(1, 0);
+    messages.ToggleFavorite();
+    ASSERT_TRUE(SettleCalls(messages, 60'000));
     window.WaitForFetches(QDeadlineTimer(60'000));
 }
 

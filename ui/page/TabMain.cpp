@@ -219,8 +219,9 @@ void CTabMain::StartUp() {
         pictPost->hide();
         pictSetting->hide();
     }
-    // A direct message cannot be repeated.
+    // A direct message can be neither repeated nor a favourite.
     pictRetweet->setVisible(mTabType != DIRECTMESSAGES);
+    pictFavorite->setVisible(mTabType != DIRECTMESSAGES);
     comboBox1->setCurrentIndex(0);
     LoadLogs();
 }

@@ -140,6 +140,11 @@ void CTabMain::ReplyToSelected() {
 // The request runs off the interface thread while the button shows that it is busy; the star and
 // the flag change only once the service has accepted the change.
 void CTabMain::ToggleFavorite() {
+    // Messages are numbered apart from statuses: the id would name some unrelated status.
+    if (mTabType == DIRECTMESSAGES) {
+        ShowStatus(tr("ダイレクトメッセージはお気に入りにできません"));
+        return;
+    }
     const ContributionPtr contribution = ContributionAtCaret(LastEntry::EndsWithText);
     // One change at a time: the next waits until the service has answered the last.
     if (!contribution || !pictFavorite->isEnabled()) {

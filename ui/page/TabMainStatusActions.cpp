@@ -215,8 +215,8 @@ void CTabMain::OpenEntryMenu(const QPoint& point) {
         });
     };
     add(tr("返信"), &CTabMain::ReplyToSelected);
-    add(tr("お気に入りの切り替え"), &CTabMain::ToggleFavorite);
     if (mTabType != DIRECTMESSAGES) {
+        add(tr("お気に入りの切り替え"), &CTabMain::ToggleFavorite);
         add(tr("リツイート"), &CTabMain::RetweetSelected);
         add(tr("会話を表示"), &CTabMain::ShowConversation);
         if (IsOwnEntry(*contribution)) {

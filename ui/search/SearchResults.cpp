@@ -193,13 +193,17 @@ void CSearchResults::ToggleFavorite() {
     if (!index || mFavoriteRunning) {
         return;
     }
+    const SSearchHit& hit = mShown[*index].hit;
+    // Messages are numbered apart from statuses: the id would name some unrelated status.
+    if (hit.mKinds[0] == DIRECTMESSAGES) {
+        emit ActionFailed(tr("ダイレクトメッセージはお気に入りにできません"));
+        return;
+    }
     mFavoriteRunning = true;
     const Service service = mContext.service;
     const std::string credential = gSetting->Credential();
-    const SSearchHit& hit = mShown[*index].hit;
     const int64_t id = hit.mEntry->mId;
     const bool favorited = hit.mEntry->mFavorited;
-    const bool message = hit.mKinds[0] == DIRECTMESSAGES;
     mCalls.Start<bool>(
         this,
         [service, credential, id, favorited] {
@@ -211,13 +215,12 @@ void CSearchResults::ToggleFavorite() {
             }
             return done;
         },
-        [this, id, message, generation = mGeneration](CallOutcome<bool> outcome) {
-            ApplyFavorite(id, message, generation, std::move(outcome));
+        [this, id, generation = mGeneration](CallOutcome<bool> outcome) {
+            ApplyFavorite(id, generation, std::move(outcome));
         });
 }
 
-void CSearchResults::ApplyFavorite(int64_t id, bool message, uint64_t generation,
-                                   CallOutcome<bool> outcome) {
+void CSearchResults::ApplyFavorite(int64_t id, uint64_t generation, CallOutcome<bool> outcome) {
     mFavoriteRunning = false;
     if (!outcome.value || !*outcome.value) {
         const std::string failure = outcome.value
@@ -233,7 +236,8 @@ void CSearchResults::ApplyFavorite(int64_t id, bool message, uint64_t generation
     }
     for (SShown& shown : mShown) {
         CContribution& entry = *shown.hit.mEntry;
-        if (entry.mId == id && (shown.hit.mKinds[0] == DIRECTMESSAGES) == message) {
+        // A message of the same number is another thing.
+        if (entry.mId == id && shown.hit.mKinds[0] != DIRECTMESSAGES) {
             entry.mFavorited = !entry.mFavorited;
             const int32_t caret = txtResults->SelectionStart();
             txtResults->Select(EntryStarPosition(shown.end), 1);

@@ -69,8 +69,8 @@ class CSearchResults : public QWidget {
                    int32_t start);
     // The index of the hit whose entry holds the caret, or nothing.
     std::optional<size_t> HitAtCaret() const;
-    // The change of the favourite flag of the status (or the direct message) id has ended.
-    void ApplyFavorite(int64_t id, bool message, uint64_t generation, CallOutcome<bool> outcome);
+    // The change of the favourite flag of the status id has ended.
+    void ApplyFavorite(int64_t id, uint64_t generation, CallOutcome<bool> outcome);
 
     UiContext mContext;
     std::shared_ptr<const twitter_api::CQueryMatcher> mMatcher;

@@ -138,6 +138,10 @@
         <source>お気に入りを変更できませんでした</source>
         <translation>The favourite could not be changed</translation>
     </message>
+    <message>
+        <source>ダイレクトメッセージはお気に入りにできません</source>
+        <translation>A direct message cannot be a favourite</translation>
+    </message>
 </context>
 <context>
     <name>CTabMain</name>
@@ -188,6 +192,10 @@
     <message>
         <source>取得を中止しました</source>
         <translation>Fetch cancelled</translation>
+    </message>
+    <message>
+        <source>ダイレクトメッセージはお気に入りにできません</source>
+        <translation>A direct message cannot be a favourite</translation>
     </message>
     <message>
         <source>新着 %1 件 ▼</source>

@@ -101,6 +101,23 @@ struct FavoriteCase {
     size_t toggled;                      // entry whose flag and star flip
 };
 
+// Messages are numbered apart from statuses: a favourite of one would star an unrelated status.
+TEST_F(ActionsTest, ADirectMessageOffersNoFavouriteAndItsKeySendsNothing) {
+    SignIn("alice");
+    testing_support::LoopbackListener host;
+    context.service.hosts = {host.Address(), host.Address(), host.Address()};
+    CTabMain& page = MakePage(twitter_api::DIRECTMESSAGES);
+    Render(kEntries);
+    EXPECT_TRUE(PictureOf(page, "pictFavorite")->isHidden());
+    TextOf(page)->Select(30, 0);
+    page.ToggleFavorite();
+    ASSERT_TRUE(SettleCalls(page));
+    EXPECT_FALSE(host.HasWaitingConnection());
+    EXPECT_FALSE(page.Today()->mContributions[1]->mFavorited);
+    EXPECT_EQ(StatusOf(page)->FullText(),
+              QString::fromUtf8("ダイレクトメッセージはお気に入りにできません"));
+}
+
 TEST_F(ActionsTest, FavoriteTogglesTheEntryAtTheCaret) {
     const FavoriteCase cases[] = {
         {30, "POST /1/favorites/create/2.xml HTTP/1.0\r\n", 1},

@@ -351,7 +351,8 @@ TEST_F(StatusActions, TheEntryMenuOffersWhatAppliesToTheEntryUnderThePointer) {
     EXPECT_EQ(menuOf(page, 2).join(u'|'),
               QString::fromUtf8("返信|お気に入りの切り替え|リツイート|会話を表示|削除"));
     CTabMain& messages = PageWith(twitter_api::DIRECTMESSAGES, {Entry(3, "alice", "note")});
-    EXPECT_EQ(menuOf(messages, 2).join(u'|'), QString::fromUtf8("返信|お気に入りの切り替え"));
+    // A message is numbered apart from statuses, so it cannot be a favourite.
+    EXPECT_EQ(menuOf(messages, 2).join(u'|'), QString::fromUtf8("返信"));
 }
 
 }  // namespace

@@ -295,6 +295,25 @@ TEST_F(SearchTest, CtrlDTogglesTheFavouriteOfTheHitAndNothingOfThePage) {
     EXPECT_FALSE(home.Today()->mContributions.at(0)->mFavorited) << "the page's own copy";
 }
 
+// Direct messages are numbered apart from statuses: favouriting one would star another status.
+TEST_F(SearchTest, CtrlDOnADirectMessageSendsNothingAndSaysWhy) {
+    FakeService service;
+    context.service.hosts.versioned = service.Address();
+    ShowWindow();
+    Search().Open();
+    TypeAndWait("coffee");
+    ASSERT_EQ(Hits().size(), 3u);
+    Results().txtResults->setFocus();
+    Results().txtResults->Select(Results().ShownStart(1) + 3, 0);
+    QTest::keyClick(Results().txtResults, Qt::Key_D, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(service.Requests().empty());
+    EXPECT_FALSE(Results().ShownHit(1).mEntry->mFavorited);
+    const auto* problem = mWindow->searchBar->findChild<QLabel*>("lblCount");
+    EXPECT_EQ(problem->toolTip(),
+              QString::fromUtf8("ダイレクトメッセージはお気に入りにできません"));
+}
+
 // A damaged log costs its own hits only, and is reported the first time, not at every query. (It
 // lies further back than the pages look at start-up.)
 TEST_F(SearchTest, ADamagedLogIsReportedOnceAndSkipped) {
