@@ -239,6 +239,16 @@ class Suite:
                    for entry in self.server.statuses("statuses/user_timeline.xml?screen_name=alice")]
         expect(status in repeats, f"alice's repeats: {repeats}")
 
+    def message(self):
+        """GNU social 1.20 stores a new message, then answers 500: the program must say it was
+        sent, and never send it twice."""
+        text = f"a message to bob & co. 手紙 {int(time.time())}"
+        self.alice.run("message", "bob", text)
+        sent = [entry["text"] for entry in self.server.statuses("direct_messages/sent.xml")]
+        expect(sent.count(text) == 1, f"sent {sent.count(text)} times: {sent[:3]}")
+        received = [entry["text"] for entry in self.server.statuses("direct_messages.xml", "bob")]
+        expect(text in received, f"bob has {received[:3]}")
+
     def delete(self):
         text = f"to be deleted {int(time.time())}"
         self.alice.run("post", text)
@@ -262,6 +272,7 @@ class Suite:
     def window(self, ui_tests):
         """The window, offscreen, against the same server: the first fetch after OK, one post."""
         held = self.server.statuses("statuses/home_timeline.xml?count=200")
+        favourites = Pairs(self.server.statuses("favorites.xml"))
         text = f"from the window 窓から {int(time.time())}"
         environment = dict(os.environ, QT_QPA_PLATFORM="offscreen",
                            WARBLET_LIVE_API_ROOT=self.server.env["API_ROOT"],
@@ -274,6 +285,9 @@ class Suite:
                done.stdout[-2000:] + done.stderr[-1000:])
         newest = self.server.statuses("statuses/user_timeline.xml?screen_name=alice")[0]
         expect(newest["text"] == text, f"the server holds {newest['text']!r} for {text!r}")
+        # A direct message's number names some status: its favourite key must send nothing.
+        now = Pairs(self.server.statuses("favorites.xml"))
+        expect(now == favourites, f"the favourites changed from {favourites} to {now}")
 
 
 def expect(condition, what):
@@ -304,7 +318,7 @@ def main():
         suite = Suite(server, cli_program, work)
         for name in ("server_found", "accounts", "timelines", "list_timeline", "subscriptions",
                      "search", "posts", "reply", "post_through_apache", "favourites", "repeat",
-                     "delete", "conversation"):
+                     "message", "delete", "conversation"):
             suite.check(name, getattr(suite, name))
         if ui_tests:
             suite.check("window", lambda: suite.window(ui_tests))

@@ -40,6 +40,7 @@ constexpr SRouteTable kServiceRoutes = {
     .newDirectMessage = {.path = "/direct_messages/new.xml?screen_name={name}&text={text}"},
     .destroyStatus = {.path = "/statuses/destroy/{id}.xml"},
     .showStatus = {.path = "/statuses/show/{id}.xml", .statuses = MapStatuses},
+    .sentDirectMessages = kAbsent,
 };
 
 // GNU social 1.x: lists by owner and name, which its list timeline pages by a cursor alone (20 a
@@ -65,6 +66,9 @@ constexpr SRouteTable kGnuSocialRoutes = {
     .newDirectMessage = {.path = "/direct_messages/new.xml?screen_name={name}&text={text}"},
     .destroyStatus = {.path = "/statuses/destroy/{id}.xml"},
     .showStatus = {.path = "/statuses/show/{id}.xml", .statuses = MapServerStatus},
+    // 1.20 stores a new message, then fails to write its answer (HTTP 500).
+    .sentDirectMessages = {.path = "/direct_messages/sent.xml?count={count}",
+                           .statuses = MapServerDirectMessages},
 };
 
 // Friendica: lists are circles, named by id; favourites take the id as a parameter; the search
@@ -91,6 +95,7 @@ constexpr SRouteTable kFriendicaRoutes = {
     .newDirectMessage = {.path = "/direct_messages/new.xml?screen_name={name}&text={text}"},
     .destroyStatus = {.path = "/statuses/destroy/{id}.xml"},
     .showStatus = {.path = "/statuses/show/{id}.xml", .statuses = MapServerStatus},
+    .sentDirectMessages = kAbsent,
 };
 
 // The value of the name that starts at the template's "{" at, and where the name ends.

@@ -54,6 +54,9 @@ struct SRouteTable {
     SRoute newDirectMessage;
     SRoute destroyStatus;
     SRoute showStatus;
+    // The messages the user sent, newest first; asked only to learn the fate of one whose answer
+    // failed.
+    SRoute sentDirectMessages;
 };
 
 const SRouteTable& RoutesOf(Flavour flavour);

@@ -1,5 +1,7 @@
 #include "twitter_api/requests/status.h"
 
+#include <vector>
+
 #include "twitter_api/conversions/text.h"
 #include "twitter_api/exchange/exchange.h"
 #include "twitter_api/exchange/refusal.h"
@@ -11,12 +13,26 @@ namespace {
 
 constexpr std::string_view kNoAccount = "No account name and password are set";
 
+// "HTTP/1.x 5xx ...".
+bool IsServerError(std::string_view statusLine) {
+    const size_t blank = statusLine.find(' ');
+    return IsErrorStatus(statusLine) && blank != std::string_view::npos &&
+           statusLine.substr(blank + 1, 1) == "5";
+}
+
+// Whether the server kept a request it answered with a server error; false when it cannot say.
+using KeptAnyway = bool (*)(const Service& service, const std::string& credential,
+                            const PathValues& values);
+
 // Nothing of the answer is read: a well-formed document without an error status is success.
 bool Exchange(const Service& service, SRoute SRouteTable::*which, const PathValues& values,
               const std::string& credential, std::optional<std::string_view> diagnosticLine,
-              FailureOut failure) {
+              FailureOut failure, KeptAnyway kept = nullptr) {
     const SRoute& route = RoutesOf(service.hosts.flavour).*which;
     const Fetched fetched = FetchRoute(service, kPost, route, values, credential);
+    if (kept != nullptr && IsServerError(fetched.statusLine) && kept(service, credential, values)) {
+        return true;
+    }
     if (auto refusal = RefusalOf(fetched)) {
         failure.Set(RefusalKind(fetched.statusLine), std::move(*refusal));
         return false;
@@ -31,13 +47,37 @@ bool Exchange(const Service& service, SRoute SRouteTable::*which, const PathValu
 
 // The changes made in the user's name: nothing is sent without a credential.
 bool ExchangeSignedIn(const Service& service, const std::string& credential,
-                      SRoute SRouteTable::*which, const PathValues& values, FailureOut failure) {
+                      SRoute SRouteTable::*which, const PathValues& values, FailureOut failure,
+                      KeptAnyway kept = nullptr) {
     failure.Clear();
     if (credential.empty()) {
         failure.Set(FailureKind::CredentialRefused, std::string(kNoAccount));
         return false;
     }
-    return Exchange(service, which, values, credential, std::nullopt, failure);
+    return Exchange(service, which, values, credential, std::nullopt, failure, kept);
+}
+
+// A message is kept when the newest the user sent holds its text. (The server numbers messages
+// apart from statuses and says nothing of the failed request; a message of the same text sent
+// just before is the one case this cannot tell apart.)
+bool MessageSentAnyway(const Service& service, const std::string& credential,
+                       const PathValues& values) {
+    const SRoute& route = RoutesOf(service.hosts.flavour).sentDirectMessages;
+    if (!route.Available()) {
+        return false;
+    }
+    try {
+        const Fetched fetched = FetchRoute(service, kGet, route, {{"count", "1"}}, credential);
+        std::vector<ContributionPtr> sent;
+        if (RefusalOf(fetched) || route.statuses(fetched.document, sent, service.diagnostics) ||
+            sent.empty()) {
+            return false;
+        }
+        return UriEncode(std::string(sent.front()->mText.view())) == values.at("text");
+    } catch (const std::exception&) {
+        // The failure already in hand is the one to report.
+        return false;
+    }
 }
 
 bool ChangeStatus(const Service& service, const std::string& credential, SRoute SRouteTable::*which,
@@ -77,7 +117,8 @@ bool Retweet(const Service& service, const std::string& credential, int64_t stat
 bool NewDirectMessage(const Service& service, const std::string& credential,
                       const std::string& screenName, const std::string& text, FailureOut failure) {
     return ExchangeSignedIn(service, credential, &SRouteTable::newDirectMessage,
-                            {{"name", UriEncode(screenName)}, {"text", UriEncode(text)}}, failure);
+                            {{"name", UriEncode(screenName)}, {"text", UriEncode(text)}}, failure,
+                            MessageSentAnyway);
 }
 
 bool DestroyStatus(const Service& service, const std::string& credential, int64_t statusId,
