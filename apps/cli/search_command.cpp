@@ -14,6 +14,7 @@
 #include "twitter_api/conversions/number.h"
 #include "twitter_api/exchange/serverroot.h"
 #include "twitter_api/logstore/logstore.h"
+#include "twitter_api/search/dayfiles.h"
 #include "twitter_api/search/historysearch.h"
 
 namespace {
@@ -158,8 +159,11 @@ int Search(const SSearchOptions& options, const std::optional<std::string>& glob
         return 1;
     }
     VisitDataFolder(options.mDataDir ? options.mDataDir : globalDataDir);
+    const std::string account = AccountOf(options);
+    // "NAME@HOST" names the server already, as the log folder does.
+    const bool namesServer = account.find('@') != std::string::npos;
     const std::string folder =
-        twitter_api::GetAccountLogDirectory(AccountOf(options), ServerOfLogs());
+        twitter_api::GetAccountLogDirectory(account, namesServer ? std::string() : ServerOfLogs());
     StreamSink diagnostics(std::cerr);
     twitter_api::SSearchSummary summary;
     {
@@ -173,6 +177,13 @@ int Search(const SSearchOptions& options, const std::optional<std::string>& glob
     }
     if (summary.mFilesRead == 0 && summary.mFilesSkipped > 0) {
         throw LogsUnreadable{"None of the logs in '" + EscapeControls(folder) + "' could be read"};
+    }
+    // Nothing read because the query's days and kinds hold no log is no hit; nothing read
+    // because the account has no log at all is logs that cannot be read.
+    if (summary.mFilesRead == 0 && summary.mFilesSkipped == 0 &&
+        twitter_api::ListLogDays(folder, twitter_api::CQueryMatcher(twitter_api::ParseQuery({})))
+            .empty()) {
+        throw LogsUnreadable{"No day logs in '" + EscapeControls(folder) + "'"};
     }
     return 0;
 }

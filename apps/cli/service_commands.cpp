@@ -87,6 +87,10 @@ int Outcome(bool success, const std::string& failure) {
 int PrintContributions(bool success, const std::string& failure,
                        const std::vector<ContributionPtr>& contributions) {
     for (const auto& c : contributions) {
+        // Named as the account's choice says, as the window would show them.
+        if (gSetting) {
+            c->mUserNameShowType = gSetting->mUserNameShowType;
+        }
         std::cout << Print(ToJson(*c)) << '\n';
     }
     return Outcome(success, failure);

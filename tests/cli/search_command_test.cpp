@@ -158,6 +158,12 @@ TEST_F(SearchCommand, ReadsTheLogsOfTheServerInTheServiceFile) {
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 1u) << run.out;
     EXPECT_EQ(nlohmann::json::parse(lines[0])["id"], 7);
+
+    // The account named with its server, as its folder is.
+    const Outcome named =
+        RunCli({"--data-dir", "data", "search", "--account", "alice@social.example", "good"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, run.out);
 }
 
 struct Failure {
@@ -168,6 +174,7 @@ struct Failure {
 
 TEST_F(SearchCommand, FailsWithTheStatusOfItsKind) {
     WriteBytes("data/log/alice/timeline/20100405.dat", "broken");
+    fs::create_directories("data/log/erin/timeline");  // as a fetch leaves it, without a log
     fs::create_directories("data/log/dave/timeline");
     WriteBytes("data/log/dave/timeline/20100405.dat", "broken");
     const Failure failures[] = {
@@ -181,6 +188,9 @@ TEST_F(SearchCommand, FailsWithTheStatusOfItsKind) {
         {{"search", "--data-dir", "data", "--account", "dave"},
          2,
          "None of the logs in 'log/dave/' could be read"},
+        {{"search", "--data-dir", "data", "--account", "erin", "x"},
+         2,
+         "No day logs in 'log/erin/'"},
         {{"search", "--json", "--csv", "x"}, 2, "search takes one of --json and --csv"},
         {{"search", "--limit", "0", "x"}, 2, "--limit takes a number above 0"},
         {{"search", "--other", "x"}, 2, "unknown option or missing value: --other"},

@@ -26,6 +26,8 @@ expect_in '"account": "demo"' "$out"
 
 run 0 fetch timeline --count 5
 [ "$(lines "$out")" -eq 5 ] || fail "timeline --count 5 gave $(lines "$out") lines"
+[ "$(grep -c '"user_name_show_type":"NICKNAME"' <<<"$out")" -eq 5 ] ||
+    fail "the entries are not named as the account says: $out"
 newest=$(last_id "$out")
 [ -n "$newest" ] || fail "no id in the timeline"
 oldest_first=$(sed -n 's/^{"id":\([0-9]*\),.*/\1/p' <<<"$out")
@@ -80,8 +82,9 @@ expect_in "No status found with that ID." "$err"
 
 # A direct message reaches the recipient's inbox; nobody's is refused.
 run 0 message hanako "DM from the command line & more"
-run 0 account set hanako hanako
+run 0 account set hanako hanako --screen-names
 run 0 fetch directmessages --count 1
+expect_in '"user_name_show_type":"SCREENNAME"' "$out"
 expect_in '"screen_name":"demo"' "$out"
 expect_in '"text":"DM from the command line & more"' "$out"
 run 0 account set demo demo --auto-reload
