@@ -60,11 +60,18 @@ bool HasPath(const std::string& value) {
     return value.find('/', hostStart) != std::string::npos;
 }
 
+bool HasScheme(const std::string& value) {
+    return value.find("://") != std::string::npos;
+}
+
 // What "service set" was told: hosts to set, a server to find, a CA file.
 struct SSetRequest {
     HostConfig hosts;                   // the file's, with the hosts given put in
     bool hostsGiven = false;            // a host was given: the service's hosts are used
     std::optional<std::string> server;  // an address to find a server at
+    // An address with a scheme and no path: a server there first, as the window's Check finds
+    // it, else the service's three hosts.
+    std::optional<std::string> serverOrHost;
 };
 
 SSetRequest ParseSet(const Arguments& args, const std::filesystem::path& calledFrom) {
@@ -80,6 +87,11 @@ SSetRequest ParseSet(const Arguments& args, const std::filesystem::path& calledF
             }
             if (HasPath(args[i])) {
                 request.server = args[i];
+                continue;
+            }
+            if (HasScheme(args[i])) {
+                settings::CheckHost(args[i]);
+                request.serverOrHost = args[i];
                 continue;
             }
             settings::CheckHost(args[i]);
@@ -108,7 +120,32 @@ SSetRequest ParseSet(const Arguments& args, const std::filesystem::path& calledF
     if (request.server && request.hostsGiven) {
         throw UsageError{"service set takes hosts or a server, not both"};
     }
+    if (request.serverOrHost && request.hostsGiven) {
+        throw UsageError{"service set takes hosts or a server, not both"};
+    }
     return request;
+}
+
+// The server at the address, or the failure that says why none was found there.
+std::optional<twitter_api::SServerFound> FindAt(const HostConfig& hosts, const std::string& address,
+                                                std::string& failure) {
+    StreamSink diagnostics(std::cerr);
+    twitter_api::Service service;
+    service.hosts = hosts;
+    service.diagnostics = &diagnostics;
+    try {
+        return twitter_api::FindServer(service, address);
+    } catch (const Exception& e) {
+        failure = e.what();
+        return std::nullopt;
+    }
+}
+
+// The service's hosts in use again, no server.
+void UseServiceHosts(HostConfig& hosts) {
+    hosts.flavour = twitter_api::Flavour::Service;
+    hosts.server.clear();
+    hosts.textLimit = 0;
 }
 
 // "service set HOST" points all three roles at one host; "--main", "--api" and "--search" set
@@ -118,24 +155,26 @@ SSetRequest ParseSet(const Arguments& args, const std::filesystem::path& calledF
 // The rest stays as the file has it.
 int SetHosts(const Arguments& args, const std::filesystem::path& calledFrom) {
     SSetRequest request = ParseSet(args, calledFrom);
-    if (request.server) {
-        StreamSink diagnostics(std::cerr);
-        twitter_api::Service service;
-        service.hosts = request.hosts;
-        service.diagnostics = &diagnostics;
-        twitter_api::SServerFound found;
-        try {
-            found = twitter_api::FindServer(service, *request.server);
-        } catch (const Exception& failure) {
-            std::cerr << failure.what() << '\n';
+    std::string failure;
+    if (const std::optional<std::string>& address =
+            request.server ? request.server : request.serverOrHost) {
+        if (const auto found = FindAt(request.hosts, *address, failure)) {
+            std::cout << twitter_api::DescribeServer(*found) << " at " << found->root << '\n';
+            request.hosts = twitter_api::WithServer(request.hosts, *found);
+        } else if (request.server) {
+            std::cerr << failure << '\n';
             return 1;
+        } else {
+            request.hosts.main = request.hosts.versioned = request.hosts.search = *address;
+            UseServiceHosts(request.hosts);
+            std::cout << "No GNU social or Friendica server at " << *address
+                      << ": the service's hosts are " << *address << " (" << failure << ")\n";
         }
-        std::cout << twitter_api::DescribeServer(found) << " at " << found.root << '\n';
-        request.hosts = twitter_api::WithServer(request.hosts, found);
     } else if (request.hostsGiven) {
-        request.hosts.flavour = twitter_api::Flavour::Service;
-        request.hosts.server.clear();
-        request.hosts.textLimit = 0;
+        UseServiceHosts(request.hosts);
+        const HostConfig& hosts = request.hosts;
+        std::cout << "The service's hosts are " << hosts.main << ", " << hosts.versioned << " and "
+                  << hosts.search << '\n';
     }
     settings::SaveServiceConf(request.hosts);
     return 0;

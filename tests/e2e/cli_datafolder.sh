@@ -54,6 +54,7 @@ expect_in "account: bob" "$out"
 # The service file: one line per role, the settings archive untouched, variables override.
 before=$(od -An -tx1 "$default/setting/setting.dat")
 run 0 service set 127.0.0.1:8080
+expect_in "The service's hosts are 127.0.0.1:8080, 127.0.0.1:8080 and 127.0.0.1:8080" "$out"
 [ "$(cat "$default/setting/service.conf")" = $'main_host=127.0.0.1:8080\napi_host=127.0.0.1:8080\nsearch_host=127.0.0.1:8080' ] ||
     fail "service.conf holds: $(cat "$default/setting/service.conf")"
 [ "$before" = "$(od -An -tx1 "$default/setting/setting.dat")" ] || fail "service set changed setting.dat"

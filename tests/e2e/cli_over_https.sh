@@ -45,6 +45,7 @@ start() {
 run 0 account set demo demo
 start good --redirect-http 0
 run 0 service set "https://localhost:$port" --ca-file ca.pem
+expect_in "No GNU social or Friendica server at https://localhost:$port: the service's hosts are https://localhost:$port" "$out"
 run 0 service show
 expect_in "main_host=https://localhost:$port" "$out"
 expect_in "ca_file=$work/ca.pem" "$out"

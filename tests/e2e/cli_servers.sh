@@ -34,6 +34,9 @@ expect_in "No server is set" "$err"
 
 # GNU social over plain HTTP, found under /index.php/api from its address with that path.
 start gnusocial --flavour gnusocial
+# An address with a scheme names a server first, as the window's Check takes it.
+run 0 service set "http://127.0.0.1:$port"
+expect_in "GNU social 1.20.9, text limit 1000 at http://127.0.0.1:$port/api" "$out"
 run 0 service set "http://127.0.0.1:$port/index.php"
 expect_in "GNU social 1.20.9, text limit 1000 at http://127.0.0.1:$port/index.php/api" "$out"
 run 0 service show

@@ -155,6 +155,11 @@ class Suite:
         expect(f"GNU social 1.20.10-release, text limit 1000 at {root}" in out, out)
         out, _ = self.alice.run("service", "show")
         expect(f"server={root}" in out and "flavour=gnusocial" in out, out)
+        # The site's bare address, as the window's Check takes it, names the server too.
+        site = "/".join(root.split("/")[:3])
+        out, _ = self.alice.run("service", "set", site)
+        expect("GNU social 1.20.10-release, text limit 1000 at http://" in out, out)
+        self.alice.run("service", "set", root)
         self.bob.run("service", "set", root)
         apache_root = self.server.env["APACHE_API_ROOT"]
         out, _ = self.apache.run("service", "set", apache_root)
