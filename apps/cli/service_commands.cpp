@@ -148,9 +148,12 @@ int PostStatus(const twitter_api::Service& service, const Arguments& args) {
     const Words words = Parse(args, {"--reply"});
     RequirePositional(words, 1, "post needs TEXT");
     std::string failure;
+    ContributionPtr posted;
     const bool success = twitter_api::Post(service, StoredCredential(), words.positional[0],
-                                           Option64(words, "--reply", -1), &failure);
-    return Outcome(success, failure);
+                                           Option64(words, "--reply", -1), &failure, posted);
+    // The new status, as fetch prints one, so that a script can act on it.
+    return PrintContributions(success, failure,
+                              posted ? std::vector{posted} : std::vector<ContributionPtr>());
 }
 
 template <bool (*Request)(const twitter_api::Service&, const std::string&, int64_t,
@@ -175,7 +178,10 @@ int64_t StatusIdArgument(const Arguments& args, const char* what) {
 int Repeat(const twitter_api::Service& service, const Arguments& args) {
     const int64_t id = StatusIdArgument(args, "repeat needs one status ID");
     std::string failure;
-    return Outcome(twitter_api::Retweet(service, StoredCredential(), id, &failure), failure);
+    ContributionPtr repeat;
+    const bool success = twitter_api::Retweet(service, StoredCredential(), id, &failure, repeat);
+    return PrintContributions(success, failure,
+                              repeat ? std::vector{repeat} : std::vector<ContributionPtr>());
 }
 
 int Message(const twitter_api::Service& service, const Arguments& args) {

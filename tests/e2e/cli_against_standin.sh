@@ -53,9 +53,12 @@ run 0 fetch search "ラーメン" --rpp 1 --page 2
 expect_in "ラーメン" "$out"
 
 run 0 post "end to end 🍜 & more"
+expect_in '"text":"end to end 🍜 & more"' "$out"
+printed=$(last_id "$out")
 run 0 fetch timeline --since "$newest"
 expect_in '"text":"end to end 🍜 & more"' "$out"
 posted=$(last_id "$out")
+[ "$printed" = "$posted" ] || fail "post printed status $printed, the timeline holds $posted"
 run 0 post "@demo a reply" --reply "$posted"
 run 0 fetch mentions --since "$posted"
 expect_in "@demo a reply" "$out"
@@ -73,8 +76,11 @@ run 0 fetch timeline --count 50
 theirs=$(grep -vF '"screen_name":"demo"' <<<"$out" | tail -n 1 | sed -n 's/^{"id":\([0-9]*\),.*/\1/p')
 [ -n "$theirs" ] || fail "no status of another in the timeline"
 run 0 repeat "$theirs"
+printed=$(last_id "$out")
+[ -n "$printed" ] || fail "repeat printed no status: $out"
 run 0 fetch timeline --count 1
 expect_in '"screen_name":"demo"' "$out"
+[ "$(last_id "$out")" = "$printed" ] || fail "repeat printed $printed, the timeline's newest is $out"
 run 1 repeat "$posted"
 expect_in "You cannot repeat your own status." "$err"
 run 1 repeat 999999999

@@ -209,9 +209,10 @@ class Suite:
                  f"& < > ; = + # % all kept {stamp}",
                  f"日本語の投稿と絵文字 🎉🐦 {stamp}"]
         for text in texts:
-            self.alice.run("post", text)
+            printed = self.alice.entries("post", text)
             newest = self.server.statuses("statuses/user_timeline.xml?screen_name=alice")[0]
             expect(newest["text"] == text, f"the server holds {newest['text']!r} for {text!r}")
+            expect(Pairs(printed) == Pairs([newest]), f"post printed {printed}")
         shown = [entry["text"] for entry in self.alice.entries("fetch", "timeline", "--count", "5")]
         expect(all(text in shown for text in texts), f"the timeline shows {shown}")
 
@@ -239,10 +240,11 @@ class Suite:
 
     def repeat(self):
         status = self.server.env["NOTICE_REPLY_ID"]
-        self.alice.run("repeat", status)
-        repeats = [entry["repeat_of"]
-                   for entry in self.server.statuses("statuses/user_timeline.xml?screen_name=alice")]
+        printed = self.alice.entries("repeat", status)
+        timeline = self.server.statuses("statuses/user_timeline.xml?screen_name=alice")
+        repeats = [entry["repeat_of"] for entry in timeline]
         expect(status in repeats, f"alice's repeats: {repeats}")
+        expect([entry["id"] for entry in printed] == [timeline[0]["id"]], f"repeat printed {printed}")
 
     def message(self):
         """GNU social 1.20 stores a new message, then answers 500: the program must say it was

@@ -25,9 +25,10 @@ using KeptAnyway = bool (*)(const Service& service, const std::string& credentia
                             const PathValues& values);
 
 // Nothing of the answer is read: a well-formed document without an error status is success.
+// answered, when given, gets the status the answer holds (none when it holds none it can read).
 bool Exchange(const Service& service, SRoute SRouteTable::*which, const PathValues& values,
               const std::string& credential, std::optional<std::string_view> diagnosticLine,
-              FailureOut failure, KeptAnyway kept = nullptr) {
+              FailureOut failure, KeptAnyway kept = nullptr, ContributionPtr* answered = nullptr) {
     const SRoute& route = RoutesOf(service.hosts.flavour).*which;
     const Fetched fetched = FetchRoute(service, kPost, route, values, credential);
     if (kept != nullptr && IsServerError(fetched.statusLine) && kept(service, credential, values)) {
@@ -42,19 +43,27 @@ bool Exchange(const Service& service, SRoute SRouteTable::*which, const PathValu
         failure.Set(FailureKind::NotADocument, MalformedMessage(*malformed));
         return false;
     }
+    if (answered != nullptr) {
+        // The answer to a post or a repeat is the new status, as statuses/show writes one.
+        std::vector<ContributionPtr> statuses;
+        const StatusMapper map = RoutesOf(service.hosts.flavour).showStatus.statuses;
+        if (map != nullptr && !map(fetched.document, statuses, nullptr) && !statuses.empty()) {
+            *answered = statuses.front();
+        }
+    }
     return true;
 }
 
 // The changes made in the user's name: nothing is sent without a credential.
 bool ExchangeSignedIn(const Service& service, const std::string& credential,
                       SRoute SRouteTable::*which, const PathValues& values, FailureOut failure,
-                      KeptAnyway kept = nullptr) {
+                      KeptAnyway kept = nullptr, ContributionPtr* answered = nullptr) {
     failure.Clear();
     if (credential.empty()) {
         failure.Set(FailureKind::CredentialRefused, std::string(kNoAccount));
         return false;
     }
-    return Exchange(service, which, values, credential, std::nullopt, failure, kept);
+    return Exchange(service, which, values, credential, std::nullopt, failure, kept, answered);
 }
 
 // A message is kept when the newest the user sent holds its text. (The server numbers messages
@@ -81,22 +90,32 @@ bool MessageSentAnyway(const Service& service, const std::string& credential,
 }
 
 bool ChangeStatus(const Service& service, const std::string& credential, SRoute SRouteTable::*which,
-                  int64_t statusId, FailureOut failure) {
-    return ExchangeSignedIn(service, credential, which, {{"id", std::to_string(statusId)}},
-                            failure);
+                  int64_t statusId, FailureOut failure, ContributionPtr* answered = nullptr) {
+    return ExchangeSignedIn(service, credential, which, {{"id", std::to_string(statusId)}}, failure,
+                            nullptr, answered);
 }
 
-}  // namespace
-
-bool Post(const Service& service, const std::string& credential, const std::string& text,
-          int64_t replyId, FailureOut failure) {
+bool PostText(const Service& service, const std::string& credential, const std::string& text,
+              int64_t replyId, FailureOut failure, ContributionPtr* posted) {
     failure.Clear();
     PathValues values{{"text", UriEncode(text)}};
     if (replyId >= 0) {
         values["reply"] = std::to_string(replyId);
     }
     return Exchange(service, &SRouteTable::post, values, credential, "Post XML PARSE ERROR!!",
-                    failure);
+                    failure, nullptr, posted);
+}
+
+}  // namespace
+
+bool Post(const Service& service, const std::string& credential, const std::string& text,
+          int64_t replyId, FailureOut failure) {
+    return PostText(service, credential, text, replyId, failure, nullptr);
+}
+
+bool Post(const Service& service, const std::string& credential, const std::string& text,
+          int64_t replyId, FailureOut failure, ContributionPtr& posted) {
+    return PostText(service, credential, text, replyId, failure, &posted);
 }
 
 bool CreateFavorite(const Service& service, const std::string& credential, int64_t statusId,
@@ -112,6 +131,11 @@ bool DestroyFavorite(const Service& service, const std::string& credential, int6
 bool Retweet(const Service& service, const std::string& credential, int64_t statusId,
              FailureOut failure) {
     return ChangeStatus(service, credential, &SRouteTable::retweet, statusId, failure);
+}
+
+bool Retweet(const Service& service, const std::string& credential, int64_t statusId,
+             FailureOut failure, ContributionPtr& repeat) {
+    return ChangeStatus(service, credential, &SRouteTable::retweet, statusId, failure, &repeat);
 }
 
 bool NewDirectMessage(const Service& service, const std::string& credential,

@@ -5,6 +5,7 @@
 
 #include "twitter_api/exchange/failure.h"
 #include "twitter_api/exchange/service.h"
+#include "twitter_api/model/contribution.h"
 
 namespace twitter_api {
 
@@ -13,6 +14,9 @@ namespace twitter_api {
 // -1 posts a new status.
 bool Post(const Service& service, const std::string& credential, const std::string& text,
           int64_t replyId, FailureOut failure = {});
+// The same; posted gets the new status as the answer holds it (left alone when it holds none).
+bool Post(const Service& service, const std::string& credential, const std::string& text,
+          int64_t replyId, FailureOut failure, ContributionPtr& posted);
 // An empty credential sends nothing and returns false.
 bool CreateFavorite(const Service& service, const std::string& credential, int64_t statusId,
                     FailureOut failure = {});
@@ -23,6 +27,9 @@ bool DestroyFavorite(const Service& service, const std::string& credential, int6
 // credential sends nothing and returns false, as for all three below.
 bool Retweet(const Service& service, const std::string& credential, int64_t statusId,
              FailureOut failure = {});
+// The same; repeat gets the repeat as the answer holds it (left alone when it holds none).
+bool Retweet(const Service& service, const std::string& credential, int64_t statusId,
+             FailureOut failure, ContributionPtr& repeat);
 // Sends text as a direct message to the user of that screen name; both are encoded as a status's
 // text is.
 bool NewDirectMessage(const Service& service, const std::string& credential,
