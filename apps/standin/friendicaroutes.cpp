@@ -77,7 +77,7 @@ void InstallCircles(httplib::Server& server, CStore& store, const std::string& r
         root + "/lists/statuses.xml",
         Authenticated(store, [&store](int64_t account, const Request& request, Response& response) {
             const Parameters parameters =
-                QueryParameters(RawQuery(request), {"list_id", "count", "since_id", "page"});
+                QueryParameters(RawParameters(request), {"list_id", "count", "since_id", "page"});
             const auto id = parameters.find("list_id");
             if (id == parameters.end()) {
                 SendErrorPage(response, 400, "Bad Request", "list_id not specified");
@@ -99,7 +99,7 @@ void InstallSearches(httplib::Server& server, CStore& store, const std::string& 
     server.Get(root + R"(/search(/tweets)?\.(xml|atom))",
                Authenticated(store, [&store](int64_t, const Request& request, Response& response) {
                    const Parameters parameters = QueryParameters(
-                       RawQuery(request), {"q", "rpp", "count", "page", "since_id"});
+                       RawParameters(request), {"q", "rpp", "count", "page", "since_id"});
                    const auto query = parameters.find("q");
                    if (query == parameters.end()) {
                        SendErrorPage(response, 400, "Bad Request", "q not specified");
@@ -117,10 +117,10 @@ void InstallSearches(httplib::Server& server, CStore& store, const std::string& 
 
 void InstallUpdates(httplib::Server& server, CStore& store, const std::string& root) {
     server.Post(root + "/statuses/update.xml",
-                WithoutBody(Authenticated(
+                WithForm(Authenticated(
                     store, [&store](int64_t account, const Request& request, Response& response) {
-                        const Parameters parameters =
-                            QueryParameters(RawQuery(request), {"status", "in_reply_to_status_id"});
+                        const Parameters parameters = QueryParameters(
+                            RawParameters(request), {"status", "in_reply_to_status_id"});
                         const auto status = parameters.find("status");
                         if (status == parameters.end() || status->second.empty() ||
                             !IsValidUtf8(status->second)) {
@@ -134,29 +134,29 @@ void InstallUpdates(httplib::Server& server, CStore& store, const std::string& r
                                               account, status->second, "api", Now(), replyTo)));
                     })));
     server.Post(root + R"(/favorites/(create|destroy)\.xml)",
-                WithoutBody(Authenticated(
-                    store, [&store](int64_t account, const Request& request, Response& response) {
-                        const bool create = request.matches[1] == "create";
-                        const Parameters parameters = QueryParameters(RawQuery(request), {"id"});
-                        const auto id = parameters.find("id");
-                        const std::optional<int64_t> number =
-                            id == parameters.end() ? std::nullopt : ToInteger(id->second);
-                        const auto status =
-                            number ? store.SetFavorite(account, *number, create) : std::nullopt;
-                        if (!status) {
-                            SendErrorPage(response, 400, "Bad Request", "Item id not found");
-                            return;
-                        }
-                        SendXml(response, friendica::StatusDocument(*status));
-                    })));
+                WithForm(Authenticated(store, [&store](int64_t account, const Request& request,
+                                                       Response& response) {
+                    const bool create = request.matches[1] == "create";
+                    const Parameters parameters = QueryParameters(RawParameters(request), {"id"});
+                    const auto id = parameters.find("id");
+                    const std::optional<int64_t> number =
+                        id == parameters.end() ? std::nullopt : ToInteger(id->second);
+                    const auto status =
+                        number ? store.SetFavorite(account, *number, create) : std::nullopt;
+                    if (!status) {
+                        SendErrorPage(response, 400, "Bad Request", "Item id not found");
+                        return;
+                    }
+                    SendXml(response, friendica::StatusDocument(*status));
+                })));
 }
 
 // Repeating (an announce), direct messages, deleting and showing a post, with Friendica's HTML
 // refusals. A message without text or recipient gets an empty answer, as Friendica gives one.
 void InstallActions(httplib::Server& server, CStore& store, const std::string& root) {
     server.Post(root + R"(/statuses/retweet/(\d+)\.xml)",
-                WithoutBody(Authenticated(store, [&store](int64_t account, const Request& request,
-                                                          Response& response) {
+                WithForm(Authenticated(store, [&store](int64_t account, const Request& request,
+                                                       Response& response) {
                     const std::optional<int64_t> id = ToInteger(request.matches[1].str());
                     const auto repeat = id ? store.AddRepeat(account, *id, Now()) : std::nullopt;
                     if (!repeat) {
@@ -166,10 +166,10 @@ void InstallActions(httplib::Server& server, CStore& store, const std::string& r
                     SendXml(response, friendica::StatusesDocument({*repeat}));
                 })));
     server.Post(root + "/direct_messages/new.xml",
-                WithoutBody(Authenticated(store, [&store](int64_t account, const Request& request,
-                                                          Response& response) {
+                WithForm(Authenticated(store, [&store](int64_t account, const Request& request,
+                                                       Response& response) {
                     const Parameters parameters =
-                        QueryParameters(RawQuery(request), {"screen_name", "text"});
+                        QueryParameters(RawParameters(request), {"screen_name", "text"});
                     const auto text = parameters.find("text");
                     const auto name = parameters.find("screen_name");
                     if (text == parameters.end() || text->second.empty() ||
@@ -185,7 +185,7 @@ void InstallActions(httplib::Server& server, CStore& store, const std::string& r
                                           account, *recipient, text->second, Now())}));
                 })));
     server.Post(root + R"(/statuses/destroy/(\d+)\.xml)",
-                WithoutBody(Authenticated(
+                WithForm(Authenticated(
                     store, [&store](int64_t account, const Request& request, Response& response) {
                         const std::string id = request.matches[1].str();
                         const std::optional<int64_t> number = ToInteger(id);

@@ -99,7 +99,7 @@ void InstallLists(httplib::Server& server, CStore& store, const std::string& roo
 void InstallSearch(httplib::Server& server, CStore& store, const std::string& root) {
     server.Get(root + "/search.atom", [&store](const Request& request, Response& response) {
         const Parameters parameters =
-            QueryParameters(RawQuery(request), {"q", "rpp", "count", "page", "since_id"});
+            QueryParameters(RawParameters(request), {"q", "rpp", "count", "page", "since_id"});
         const auto query = parameters.find("q");
         const std::string text = query == parameters.end() ? std::string() : query->second;
         const std::vector<SStatusView> results =
@@ -110,10 +110,10 @@ void InstallSearch(httplib::Server& server, CStore& store, const std::string& ro
 
 void InstallUpdates(httplib::Server& server, CStore& store, const std::string& root) {
     server.Post(root + "/statuses/update.xml",
-                WithoutBody(Authenticated(store, [&store](int64_t account, const Request& request,
-                                                          Response& response) {
-                    const Parameters parameters =
-                        QueryParameters(RawQuery(request), {"status", "in_reply_to_status_id"});
+                WithForm(Authenticated(store, [&store](int64_t account, const Request& request,
+                                                       Response& response) {
+                    const Parameters parameters = QueryParameters(
+                        RawParameters(request), {"status", "in_reply_to_status_id"});
                     const auto status = parameters.find("status");
                     if (status == parameters.end() || status->second.empty() ||
                         !IsValidUtf8(status->second)) {
@@ -134,11 +134,12 @@ void InstallUpdates(httplib::Server& server, CStore& store, const std::string& r
                                           account, status->second, "api", Now(), replyTo)));
                 })));
     const auto favorite = [&store](std::optional<int> idMatch) {
-        return WithoutBody(Authenticated(
+        return WithForm(Authenticated(
             store, [&store, idMatch](int64_t account, const Request& request, Response& response) {
                 const bool create = request.matches[1] == "create";
-                const std::string id = idMatch ? request.matches[*idMatch].str()
-                                               : QueryParameters(RawQuery(request), {"id"})["id"];
+                const std::string id = idMatch
+                                           ? request.matches[*idMatch].str()
+                                           : QueryParameters(RawParameters(request), {"id"})["id"];
                 const std::optional<int64_t> number = ToInteger(id);
                 const auto status =
                     number ? store.SetFavorite(account, *number, create) : std::nullopt;
@@ -158,7 +159,7 @@ void InstallUpdates(httplib::Server& server, CStore& store, const std::string& r
 void InstallActions(httplib::Server& server, CStore& store, const std::string& root) {
     server.Post(
         root + R"(/statuses/retweet/(\d+)\.xml)",
-        WithoutBody(Authenticated(
+        WithForm(Authenticated(
             store, [&store](int64_t account, const Request& request, Response& response) {
                 const std::optional<int64_t> id = ToInteger(request.matches[1].str());
                 const std::optional<int64_t> author = id ? store.AuthorOf(*id) : std::nullopt;
@@ -173,10 +174,10 @@ void InstallActions(httplib::Server& server, CStore& store, const std::string& r
                 SendXml(response, gnusocial::StatusDocument(*store.AddRepeat(account, *id, Now())));
             })));
     server.Post(root + "/direct_messages/new.xml",
-                WithoutBody(Authenticated(
+                WithForm(Authenticated(
                     store, [&store](int64_t account, const Request& request, Response& response) {
                         const Parameters parameters =
-                            QueryParameters(RawQuery(request), {"screen_name", "text"});
+                            QueryParameters(RawParameters(request), {"screen_name", "text"});
                         const auto text = parameters.find("text");
                         if (text == parameters.end() || text->second.empty() ||
                             !IsValidUtf8(text->second)) {
@@ -207,8 +208,8 @@ void InstallActions(httplib::Server& server, CStore& store, const std::string& r
                     })));
     server.Post(
         root + R"(/statuses/destroy/(\d+)\.xml)",
-        WithoutBody(Authenticated(store, [&store](int64_t account, const Request& request,
-                                                  Response& response) {
+        WithForm(Authenticated(store, [&store](int64_t account, const Request& request,
+                                               Response& response) {
             const std::optional<int64_t> id = ToInteger(request.matches[1].str());
             SStatusView deleted;
             switch (id ? store.DeleteStatus(account, *id, &deleted) : CStore::EDeletion::NotFound) {

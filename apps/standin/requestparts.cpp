@@ -83,6 +83,19 @@ std::string_view RawQuery(const httplib::Request& request) {
     return mark == std::string_view::npos ? std::string_view() : target.substr(mark + 1);
 }
 
+std::string RawParameters(const httplib::Request& request) {
+    std::string parameters(RawQuery(request));
+    const bool form =
+        request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded");
+    if (form && !request.body.empty()) {
+        if (!parameters.empty()) {
+            parameters += '&';
+        }
+        parameters += request.body;
+    }
+    return parameters;
+}
+
 int32_t CountParameter(const Parameters& parameters, std::string_view name, int32_t fallback,
                        int32_t most) {
     const auto found = parameters.find(name);
@@ -136,6 +149,23 @@ httplib::Server::HandlerWithContentReader WithoutBody(httplib::Server::Handler h
     return [handler = std::move(handler)](
                const httplib::Request& request, httplib::Response& response,
                const httplib::ContentReader&) { handler(request, response); };
+}
+
+httplib::Server::HandlerWithContentReader WithForm(httplib::Server::Handler handler) {
+    return
+        [handler = std::move(handler)](const httplib::Request& request, httplib::Response& response,
+                                       const httplib::ContentReader& content) {
+            if (!request.has_header("Content-Length")) {
+                handler(request, response);
+                return;
+            }
+            httplib::Request withBody = request;
+            content([&withBody](const char* data, size_t length) {
+                withBody.body.append(data, length);
+                return true;
+            });
+            handler(withBody, response);
+        };
 }
 
 }  // namespace standin

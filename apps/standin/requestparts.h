@@ -28,6 +28,10 @@ Parameters QueryParameters(std::string_view query, std::initializer_list<std::st
 // The query string of the request's target, without the "?".
 std::string_view RawQuery(const httplib::Request& request);
 
+// The query string followed by a form in the body (application/x-www-form-urlencoded), as GNU
+// social and Friendica read a POST's parameters from either.
+std::string RawParameters(const httplib::Request& request);
+
 std::optional<int64_t> ToInteger(std::string_view text);
 
 // The named parameter as a count from 1 up to most; fallback when it is missing, not a number or
@@ -56,5 +60,9 @@ httplib::Server::Handler Authenticated(const CStore& store, std::string realm, R
 // A handler that takes the content reader and never calls it keeps httplib from waiting for a
 // body that never comes.
 httplib::Server::HandlerWithContentReader WithoutBody(httplib::Server::Handler handler);
+
+// The same for a server's POST, whose form may come in the body: the body is read when a
+// Content-Length announces one (up to the server's payload limit), and the handler sees it.
+httplib::Server::HandlerWithContentReader WithForm(httplib::Server::Handler handler);
 
 }  // namespace standin

@@ -228,6 +228,13 @@ class Suite:
         self.apache.run("post", text)
         newest = self.server.statuses("statuses/user_timeline.xml?screen_name=alice")[0]
         expect(newest["text"] == text, f"the server holds {newest['text']!r}")
+        # 1,000 Japanese characters, the server's limit: 9,000 bytes once percent-encoded, more
+        # than Apache lets a request line hold.
+        stamp = str(int(time.time()))
+        longest = stamp + "長" * (1000 - len(stamp))
+        self.apache.run("post", longest)
+        newest = self.server.statuses("statuses/user_timeline.xml?screen_name=alice")[0]
+        expect(newest["text"] == longest, f"the server holds {len(newest['text'])} characters")
 
     def favourites(self):
         status = self.server.env["NOTICE_SPECIAL_ID"]

@@ -258,13 +258,12 @@ TEST(StandinFlavours, GnuSocialAnswersEachRequestAsItsServerDoes) {
             {"post", Change([](const twitter_api::Service& s, std::string* failure) {
                  return twitter_api::Post(s, kDemo, "hello", -1, failure);
              }),
-             "POST /api/statuses/update.xml?status=hello 200 with credential", Succeeds},
+             "POST /api/statuses/update.xml 200 with credential", Succeeds},
             {"post over the text limit",
              Change([](const twitter_api::Service& s, std::string* failure) {
                  return twitter_api::Post(s, kDemo, std::string(1001, 'a'), -1, failure);
              }),
-             "POST /api/statuses/update.xml?status=" + std::string(1001, 'a') +
-                 " 413 with credential",
+             "POST /api/statuses/update.xml 413 with credential",
              [](const Outcome& o) {
                  EXPECT_FALSE(o.success);
                  EXPECT_EQ(o.failure,
@@ -278,7 +277,7 @@ TEST(StandinFlavours, GnuSocialAnswersEachRequestAsItsServerDoes) {
             {"a wrong password", Change([](const twitter_api::Service& s, std::string* failure) {
                  return twitter_api::Post(s, "ZGVtbzp4", "x", -1, failure);
              }),
-             "POST /api/statuses/update.xml?status=x 401 with credential",
+             "POST /api/statuses/update.xml 401 with credential",
              [](const Outcome& o) { EXPECT_EQ(o.failure, "Could not authenticate you."); }},
         });
 }
@@ -334,18 +333,17 @@ TEST(StandinFlavours, FriendicaAnswersEachRequestAsItsServerDoes) {
             {"favourite by parameter", Change([](const twitter_api::Service& s, std::string* f) {
                  return twitter_api::CreateFavorite(s, kDemo, 31400000001, f);
              }),
-             "POST /index.php/api/favorites/create.xml?id=31400000001 200 with credential",
-             Succeeds},
+             "POST /index.php/api/favorites/create.xml 200 with credential", Succeeds},
             {"favourite of no post, refused with a page",
              Change([](const twitter_api::Service& s, std::string* f) {
                  return twitter_api::DestroyFavorite(s, kDemo, 1, f);
              }),
-             "POST /index.php/api/favorites/destroy.xml?id=1 400 with credential",
+             "POST /index.php/api/favorites/destroy.xml 400 with credential",
              [](const Outcome& o) { EXPECT_EQ(o.failure, "HTTP/1.1 400 Bad Request"); }},
             {"a wrong password", Change([](const twitter_api::Service& s, std::string* failure) {
                  return twitter_api::Post(s, "ZGVtbzp4", "x", -1, failure);
              }),
-             "POST /index.php/api/statuses/update.xml?status=x 401 with credential",
+             "POST /index.php/api/statuses/update.xml 401 with credential",
              [](const Outcome& o) { EXPECT_EQ(o.failure, "HTTP/1.1 401 Unauthorized"); }},
         });
 }
@@ -400,7 +398,13 @@ TEST(StandinFlavours, EveryKindRepeatsWritesMessagesDeletesAndShowsAConversation
         NullSink sink;
         const twitter_api::Service service = ActionService(standin, kind, sink);
         const std::string& root = kind.root;
-        const auto requested = [&standin](const std::string& line) {
+        // A server is sent a POST's parameters as a form in the body, not in the target.
+        const auto requested = [&standin, &kind](std::string line) {
+            const size_t query = line.find('?');
+            if (kind.flavour != Flavour::Service && line.starts_with("POST ") &&
+                query != std::string::npos) {
+                line.erase(query, line.find(' ', query) - query);
+            }
             EXPECT_EQ(standin.TakeRequests(), std::vector<std::string>{line + " with credential"});
         };
         const auto id = [](int64_t value) { return std::to_string(value); };

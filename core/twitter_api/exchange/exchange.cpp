@@ -180,14 +180,20 @@ std::string EncodePathSegment(std::string_view name) {
 
 ResponseStream SendRequest(const Service& service, std::string_view method,
                            const HostAddress& address, const std::string& path,
-                           const Credential& credential, Clock::time_point deadline) {
+                           const Credential& credential, Clock::time_point deadline,
+                           std::string_view form) {
     std::unique_ptr<platform::Stream> connection = Connect(service, address, deadline);
     std::string request = std::string(method) + path + " HTTP/1.0\r\n";
     request += "HOST: " + address.authority + "\r\n";
     if (credential) {
         request += "Authorization: Basic " + *credential + "\r\n";
     }
+    if (!form.empty()) {
+        request += "Content-Type: application/x-www-form-urlencoded\r\n";
+        request += "Content-Length: " + std::to_string(form.size()) + "\r\n";
+    }
     request += "\r\n";
+    request += form;
     std::optional<std::string> sendFailure;
     try {
         connection->SendAll(request);
@@ -245,9 +251,9 @@ namespace {
 
 // One request to address and its whole answer, with the document in place of the body.
 Response Exchange(const Service& service, std::string_view method, const HostAddress& address,
-                  const std::string& path, const Credential& credential,
-                  Clock::time_point deadline) {
-    ResponseStream stream = SendRequest(service, method, address, path, credential, deadline);
+                  const std::string& path, const Credential& credential, Clock::time_point deadline,
+                  std::string_view form) {
+    ResponseStream stream = SendRequest(service, method, address, path, credential, deadline, form);
     Response response;
     response.body = XmlProlog;  // the body is read straight into the document
     const bool answered = ReadResponseInto(stream, response);
@@ -273,16 +279,17 @@ Fetched FetchDocument(const Service& service, std::string_view method, HostKind 
 }
 
 Fetched FetchDocument(const Service& service, std::string_view method, const HostAddress& address,
-                      const std::string& path, const Credential& credential) {
+                      const std::string& path, const Credential& credential,
+                      std::string_view form) {
     const auto deadline = Clock::now() + service.deadline;
-    Response response = Exchange(service, method, address, path, credential, deadline);
+    Response response = Exchange(service, method, address, path, credential, deadline, form);
     std::optional<HostAddress> movedTo;
     if (IsRedirect(response)) {
         const auto target = UpgradeTarget(address, path, *response.location);
         if (!target) {
             throw platform::NetworkError(RefusedRedirectMessage(*response.location));
         }
-        response = Exchange(service, method, *target, path, credential, deadline);
+        response = Exchange(service, method, *target, path, credential, deadline, form);
         if (IsRedirect(response)) {
             throw platform::NetworkError(RefusedRedirectMessage(*response.location));
         }

@@ -66,13 +66,15 @@ class ResponseStream final : public ByteSource {
 
 // Connects to address, over TLS for https (trusting service.hosts.caFile besides the system's
 // store), and writes, in one write, the request line, the "HOST: " line with the address as
-// written, the "Authorization: Basic " line when a credential is given, and the empty line. A
-// failure to connect throws NetworkError; a failure to write is kept in the stream. Nothing waits
-// beyond deadline.
+// written, the "Authorization: Basic " line when a credential is given, and the empty line; with a
+// form, its "Content-Type: application/x-www-form-urlencoded" and "Content-Length" lines before
+// the empty line and the form after it. A failure to connect throws NetworkError; a failure to
+// write is kept in the stream. Nothing waits beyond deadline.
 ResponseStream SendRequest(const Service& service, std::string_view method,
                            const HostAddress& address, const std::string& path,
                            const Credential& credential,
-                           std::chrono::steady_clock::time_point deadline);
+                           std::chrono::steady_clock::time_point deadline,
+                           std::string_view form = {});
 
 struct Response {
     std::string statusLine;  // the first line of the response
@@ -103,9 +105,11 @@ struct Fetched {
 // the location. A host role that names no host throws NetworkError kNoServer.
 Fetched FetchDocument(const Service& service, std::string_view method, HostKind host,
                       const std::string& path, const Credential& credential);
-// The same at an address of its own (a server's, under its API root).
+// The same at an address of its own (a server's, under its API root), with the form, when there
+// is one, as the request's body (see SendRequest).
 Fetched FetchDocument(const Service& service, std::string_view method, const HostAddress& address,
-                      const std::string& path, const Credential& credential);
+                      const std::string& path, const Credential& credential,
+                      std::string_view form = {});
 
 // Why a request has nowhere to go on a fresh installation.
 inline constexpr std::string_view kNoServer =

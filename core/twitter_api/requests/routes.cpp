@@ -58,12 +58,14 @@ constexpr SRouteTable kGnuSocialRoutes = {
     .ownLists = {.path = "/{user}/lists.xml", .choices = MapServerLists},
     .listSubscriptions = {.path = "/{user}/lists/subscriptions.xml", .choices = MapServerLists},
     .savedSearches = kAbsent,
-    .post = {.path = "/statuses/update.xml?status={text}[&in_reply_to_status_id={reply}]"},
+    .post = {.path = "/statuses/update.xml?status={text}[&in_reply_to_status_id={reply}]",
+             .form = true},
     .createFavorite = {.path = "/favorites/create/{id}.xml"},
     .destroyFavorite = {.path = "/favorites/destroy/{id}.xml"},
     // Repeats come from the Share plugin, messages from the DirectMessage plugin.
     .retweet = {.path = "/statuses/retweet/{id}.xml"},
-    .newDirectMessage = {.path = "/direct_messages/new.xml?screen_name={name}&text={text}"},
+    .newDirectMessage = {.path = "/direct_messages/new.xml?screen_name={name}&text={text}",
+                         .form = true},
     .destroyStatus = {.path = "/statuses/destroy/{id}.xml"},
     .showStatus = {.path = "/statuses/show/{id}.xml", .statuses = MapServerStatus},
     // 1.20 stores a new message, then fails to write its answer (HTTP 500).
@@ -88,11 +90,13 @@ constexpr SRouteTable kFriendicaRoutes = {
     .ownLists = {.path = "/friendica/circle_show.xml", .choices = MapCircles},
     .listSubscriptions = kAbsent,
     .savedSearches = {.path = "/saved_searches/list.xml", .choices = MapServerSavedSearches},
-    .post = {.path = "/statuses/update.xml?status={text}[&in_reply_to_status_id={reply}]"},
-    .createFavorite = {.path = "/favorites/create.xml?id={id}"},
-    .destroyFavorite = {.path = "/favorites/destroy.xml?id={id}"},
+    .post = {.path = "/statuses/update.xml?status={text}[&in_reply_to_status_id={reply}]",
+             .form = true},
+    .createFavorite = {.path = "/favorites/create.xml?id={id}", .form = true},
+    .destroyFavorite = {.path = "/favorites/destroy.xml?id={id}", .form = true},
     .retweet = {.path = "/statuses/retweet/{id}.xml"},
-    .newDirectMessage = {.path = "/direct_messages/new.xml?screen_name={name}&text={text}"},
+    .newDirectMessage = {.path = "/direct_messages/new.xml?screen_name={name}&text={text}",
+                         .form = true},
     .destroyStatus = {.path = "/statuses/destroy/{id}.xml"},
     .showStatus = {.path = "/statuses/show/{id}.xml", .statuses = MapServerStatus},
     .sentDirectMessages = kAbsent,
@@ -162,6 +166,11 @@ Fetched FetchRoute(const Service& service, std::string_view method, const SRoute
         return FetchDocument(service, method, route.host, path, sent);
     }
     const ServerRoot root = ParseServerRoot(service.hosts.server);
+    const size_t query = route.form ? path.find('?') : std::string::npos;
+    if (query != std::string::npos) {
+        return FetchDocument(service, method, root.address, root.path + path.substr(0, query), sent,
+                             std::string_view(path).substr(query + 1));
+    }
     return FetchDocument(service, method, root.address, root.path + path, sent);
 }
 

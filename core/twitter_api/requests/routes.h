@@ -31,6 +31,9 @@ struct SRoute {
     std::string_view path;  // empty: the server has no such thing, and nothing is sent
     HostKind host = HostKind::Main;
     bool credential = true;           // the "Authorization: Basic" line goes with it
+    // The parameters after the path's "?" go as a form in the request's body, where the servers
+    // read them: a request line stays short whatever the text, and out of the access logs.
+    bool form = false;
     StatusMapper statuses = nullptr;  // how a timeline's answer is read
     ChoiceMapper choices = nullptr;   // how a choice list's answer is read
 

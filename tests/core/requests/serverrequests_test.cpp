@@ -104,8 +104,22 @@ void ExpectRequests(Flavour flavour, const std::string& root,
         listener.Serve(ResponseWith(std::string(kDeclaration) + "<statuses/>\n"));
         RecordingSink sink;
         c.call(ServerAt(listener, flavour, root, sink));
-        EXPECT_EQ(listener.Received(), c.requestLine + " HTTP/1.0\r\nHOST: " + listener.Address() +
-                                           "\r\nAuthorization: Basic " + kCredential + "\r\n\r\n");
+        // A POST's parameters, written after the path's "?" in the cases, go to a server as a form
+        // in the body, so that the request line stays short whatever the text.
+        std::string line = c.requestLine;
+        std::string form;
+        if (const size_t query = line.find('?'); line.starts_with("POST ") && query != line.npos) {
+            form = line.substr(query + 1);
+            line.resize(query);
+        }
+        const std::string formHead = form.empty()
+                                         ? std::string()
+                                         : "Content-Type: application/x-www-form-urlencoded"
+                                           "\r\nContent-Length: " +
+                                               std::to_string(form.size()) + "\r\n";
+        EXPECT_EQ(listener.Received(), line + " HTTP/1.0\r\nHOST: " + listener.Address() +
+                                           "\r\nAuthorization: Basic " + kCredential + "\r\n" +
+                                           formHead + "\r\n" + form);
         EXPECT_TRUE(sink.lines.empty());
     }
 }
