@@ -106,7 +106,8 @@ class Server:
         if root is None:
             return None
         return {"id": int(root.findtext("id")), "text": root.findtext("text"),
-                "in_reply_to": root.findtext("in_reply_to_status_id") or ""}
+                "in_reply_to": root.findtext("in_reply_to_status_id") or "",
+                "source": root.findtext("source") or ""}
 
 
 class Cli:
@@ -201,7 +202,11 @@ class Suite:
     def search(self):
         shown = self.alice.entries("fetch", "search", "東京タワー")
         ids = [entry["id"] for entry in shown]
-        expect(int(self.server.env["NOTICE_JAPANESE_ID"]) in ids, f"the search found {ids}")
+        notice = int(self.server.env["NOTICE_JAPANESE_ID"])
+        expect(notice in ids, f"the search found {ids}")
+        source = self.server.status(notice)["source"]
+        found = [entry["source"] for entry in shown if entry["id"] == notice]
+        expect(found == [source] and source, f"the source is {found}, the server's {source!r}")
 
     def posts(self):
         stamp = str(int(time.time()))

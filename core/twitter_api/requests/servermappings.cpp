@@ -133,6 +133,7 @@ void MapSearchEntry(const XmlElement& entry, CContribution& c) {
     SetTagUriId(c, entry.ChildText("id"));
     c.mCreatedAt = GetDisplayDateTimeOfW3c(entry.ChildText("published"));
     c.mText = entry.ChildText("title");
+    c.mSource = entry.ChildText("twitter:source");
     if (const XmlElement* author = entry.Child("author")) {
         SetAuthorNames(c, author->ChildText("name"));
     }

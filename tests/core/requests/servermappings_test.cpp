@@ -324,6 +324,10 @@ TEST_F(ServerDocuments, GnuSocialSearchEntriesTakeTheNumberAfterTheLastColonAndS
         {100, "2020-6-09 15:58:10", "alice", "Alice Martin", "Is the meeting tomorrow at 10?"},
     };
     EXPECT_EQ(Map(ServerFixture("gnusocial/search.atom"), MapServerSearchEntries), expected);
+    std::vector<ContributionPtr> entries;
+    ASSERT_FALSE(MapServerSearchEntries(ServerFixture("gnusocial/search.atom"), entries));
+    ASSERT_EQ(entries.size(), 2U);
+    EXPECT_EQ(entries[0]->mSource.view(), "web") << "the feed's twitter:source";
 }
 
 TEST_F(ServerDocuments, GnuSocialListsAreNamedWithTheirOwner) {
