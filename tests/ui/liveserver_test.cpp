@@ -71,6 +71,12 @@ TEST_F(LiveServer, TheFirstFetchAfterOkAndOnePost) {
         << "the server was not found";
     ASSERT_EQ(dialog->result(), QDialog::Accepted);
 
+    // GNU social 1.20 refuses every request for the user's own lists: a note, not a failure.
+    CTabMain& lists = *window.mTabPages[twitter_api::LISTS];
+    ASSERT_TRUE(SettleCalls(lists, 60'000));
+    EXPECT_FALSE(lists.LastFetchFailed()) << StatusOf(lists)->toolTip().toStdString();
+    EXPECT_TRUE(ChooserOf(lists)->toolTip().contains("No such user."));
+
     CTabMain& home = *window.mTabPages[twitter_api::TIMELINE];
     ASSERT_TRUE(SettleCalls(home, 60'000));
     home.OnRefreshClick();

@@ -244,7 +244,13 @@ class CTabMain : public QWidget {
     void RequestChoices();
     // What the chooser lacks on this server: the text it shows for it, or none.
     QString AbsentChoices() const;
-    void ApplyChoices(CallOutcome<std::vector<std::string>> outcome);
+    // The choices a server gave, and its refusal of the user's own lists when it refused them
+    // while it gave the subscriptions (GNU social 1.20 never lists them).
+    struct SChoices {
+        std::vector<std::string> entries;
+        std::string ownListsRefused;
+    };
+    void ApplyChoices(CallOutcome<SChoices> outcome);
     void FillComboBox(const std::vector<std::string>& entries);
     void OpenLink(const QString& text);
 

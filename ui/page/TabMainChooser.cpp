@@ -66,7 +66,7 @@ void CTabMain::RequestChoices() {
     SetChooserPlaceholder(tr("読み込み中"));
     const ETabType kind = mTabType;
     const Service service = mContext.service;
-    mCalls.Start<std::vector<std::string>>(
+    mCalls.Start<SChoices>(
         this,
         [kind, service, credential] {
             // A refused request or an answer that is no document fails the whole choice.
@@ -78,15 +78,23 @@ void CTabMain::RequestChoices() {
                 return entries;
             };
             if (kind == SEARCH) {
-                return checked(GetUserSavedSearches(service, credential, &failure));
+                return SChoices{checked(GetUserSavedSearches(service, credential, &failure)), {}};
             }
-            std::vector<std::string> entries = checked(GetUserLists(service, credential, &failure));
+            RequestFailure own;
+            SChoices choices{GetUserLists(service, credential, &own), {}};
             const std::vector<std::string> subscribed =
                 checked(GetUserListSubscriptions(service, credential, &failure));
-            entries.insert(entries.end(), subscribed.begin(), subscribed.end());
-            return entries;
+            // A server that refuses the own lists alone still has the subscriptions to offer.
+            if (!own.message.empty()) {
+                if (own.kind != FailureKind::Refused) {
+                    throw RequestFailed(own);
+                }
+                choices.ownListsRefused = own.message;
+            }
+            choices.entries.insert(choices.entries.end(), subscribed.begin(), subscribed.end());
+            return choices;
         },
-        [this, request](CallOutcome<std::vector<std::string>> outcome) {
+        [this, request](CallOutcome<SChoices> outcome) {
             // A later reset asked again; only its answer counts.
             if (request == mChoiceRequest) {
                 ApplyChoices(std::move(outcome));
@@ -94,9 +102,17 @@ void CTabMain::RequestChoices() {
         });
 }
 
-void CTabMain::ApplyChoices(CallOutcome<std::vector<std::string>> outcome) {
+void CTabMain::ApplyChoices(CallOutcome<SChoices> outcome) {
     comboBox1->setEnabled(true);
     SetChooserPlaceholder(QString());
+    if (outcome.value && !outcome.value->ownListsRefused.empty()) {
+        mContext.service.diagnostics->WriteLine("GetUserLists failed: " +
+                                                outcome.value->ownListsRefused);
+        const QString note = tr("このサーバーはあなたのリストを一覧できません (%1)")
+                                 .arg(QString::fromStdString(outcome.value->ownListsRefused));
+        comboBox1->setToolTip(note);
+        SetChooserPlaceholder(note);
+    }
     if (!outcome.value) {
         // The chooser, its choice and the page stay as they were.
         mContext.service.diagnostics->WriteLine("FillComboBox failed: " + outcome.failure.message);
@@ -109,7 +125,7 @@ void CTabMain::ApplyChoices(CallOutcome<std::vector<std::string>> outcome) {
         mShownChoice >= 0 && static_cast<size_t>(mShownChoice) < mComboValues.size()
             ? std::optional(mComboValues[static_cast<size_t>(mShownChoice)])
             : std::nullopt;
-    ReplaceChoices(*outcome.value);
+    ReplaceChoices(outcome.value->entries);
     SetFetchFailed(false);
     // A query the user typed stays shown; the saved searches wait in the list.
     if (!mTypedQuery.empty()) {

@@ -198,6 +198,10 @@
         <translation>A direct message cannot be a favourite</translation>
     </message>
     <message>
+        <source>このサーバーはあなたのリストを一覧できません (%1)</source>
+        <translation>This server cannot list your own lists (%1)</translation>
+    </message>
+    <message>
         <source>新着 %1 件 ▼</source>
         <translation>%1 new ▼</translation>
     </message>

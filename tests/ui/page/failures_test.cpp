@@ -158,6 +158,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Both choice lists are asked for off the interface thread; the chooser is busy until they are
 // there, then it offers the own lists before the subscribed ones and shows the first one's logs.
+// GNU social 1.20 answers every request for the user's own lists with 404 "No such user.": the
+// subscriptions are still offered, and the refusal is a note, not a failure of the page.
+TEST_F(FailureTest, ARefusalOfTheOwnListsLeavesTheSubscriptionsWithANote) {
+    REQUIRE_CAPTURED_DOCUMENTS();
+    mService.Route("GET /1/alice/lists.xml",
+                   HttpResponse("HTTP/1.0 404 Not Found",
+                                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<hash>\n  "
+                                "<error>No such user.</error>\n</hash>\n"));
+    mService.Route("GET /1/alice/lists/subscriptions.xml", FixtureResponse("lists-1.xml"));
+    CTabMain& page = MakePage(twitter_api::LISTS);
+    EXPECT_TRUE(ChooserOf(page)->isEnabled());
+    EXPECT_EQ(ChooserOf(page)->count(), 7);
+    EXPECT_FALSE(page.LastFetchFailed());
+    EXPECT_TRUE(ChooserOf(page)->toolTip().contains("No such user."))
+        << ChooserOf(page)->toolTip().toStdString();
+}
+
 TEST_F(FailureTest, TheListsPageFillsItsChooserFromTheServicesLists) {
     REQUIRE_CAPTURED_DOCUMENTS();
     auto today = std::make_shared<twitter_api::CContributionListOfDay>("20240310");
