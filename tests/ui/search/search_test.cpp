@@ -106,6 +106,16 @@ class SearchTest : public UiTest {
         EXPECT_TRUE(WaitUntil([this] { return !Search().Searching() && !Results().Rendering(); }));
     }
 
+    // The window shown, "coffee" searched, and the caret in its second hit, frank's direct message.
+    void CaretOnTheDirectMessageHit() {
+        ShowWindow();
+        Search().Open();
+        TypeAndWait("coffee");
+        ASSERT_EQ(Hits().size(), 3u);
+        Results().txtResults->setFocus();
+        Results().txtResults->Select(Results().ShownStart(1) + 3, 0);
+    }
+
     // The shown hits as "id:kinds".
     std::vector<std::string> Hits() {
         std::vector<std::string> hits;
@@ -248,12 +258,7 @@ TEST_F(SearchTest, EnterOrADoubleClickOpensTheLinksOfTheHit) {
 }
 
 TEST_F(SearchTest, CtrlRRepliesToTheHitAtTheCaret) {
-    ShowWindow();
-    Search().Open();
-    TypeAndWait("coffee");
-    ASSERT_EQ(Hits().size(), 3u);
-    Results().txtResults->setFocus();
-    Results().txtResults->Select(Results().ShownStart(1) + 3, 0);
+    ASSERT_NO_FATAL_FAILURE(CaretOnTheDirectMessageHit());
     std::string recipient;
     int64_t replyId = 0;
     bool message = false;
@@ -299,12 +304,7 @@ TEST_F(SearchTest, CtrlDTogglesTheFavouriteOfTheHitAndNothingOfThePage) {
 TEST_F(SearchTest, CtrlDOnADirectMessageSendsNothingAndSaysWhy) {
     FakeService service;
     context.service.hosts.versioned = service.Address();
-    ShowWindow();
-    Search().Open();
-    TypeAndWait("coffee");
-    ASSERT_EQ(Hits().size(), 3u);
-    Results().txtResults->setFocus();
-    Results().txtResults->Select(Results().ShownStart(1) + 3, 0);
+    ASSERT_NO_FATAL_FAILURE(CaretOnTheDirectMessageHit());
     QTest::keyClick(Results().txtResults, Qt::Key_D, Qt::ControlModifier);
     QTest::qWait(300);  // time for a request, were one sent
     for (const std::string& request : service.Requests()) {
